@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+// The offline commands of inkvane-cli: they read, check and render
+// signature records without any account.
+class RecordCommands {
+public:
+    RecordCommands(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    int render(const std::filesystem::path& file);
+    int renderMany(const std::filesystem::path& outputDirectory, const std::vector<std::filesystem::path>& files);
+    int validate(const std::vector<std::filesystem::path>& files);
+    int normalize(const std::filesystem::path& file);
+    int newSignature();
+    int link(const std::string& text);
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,78 @@
+#include "LocalSignatureStore.h"
+
+#include "DateTexts.h"
+#include "DebugLog.h"
+#include "DecodingError.h"
+#include "SignatureDecoder.h"
+#include "SignatureEncoder.h"
+
+namespace inkvane {
+
+std::vector<Signature> LocalSignatureStore::loadLocalSignatures() const
+{
+    const auto stored = settings_.binaryValue(settingsKey);
+    if (!stored) {
+        return {};
+    }
+    try {
+        return SignatureDecoder::decodeList(*stored);
+    } catch (const DecodingError&) {
+        return {};
+    }
+}
+
+void LocalSignatureStore::saveLocalSignatures(const std::vector<Signature>& signatures)
+{
+    std::string encoded;
+    try {
+        encoded = SignatureEncoder::listToJsonText(signatures);
+    } catch (const EncodingError& error) {
+        debugLog(std::string("Could not encode the local signatures: ") + error.what());
+        return;
+    }
+    keepUnreadableValueAside();
+    settings_.setBinaryValue(settingsKey, encoded);
+}
+
+void LocalSignatureStore::upsertLocalSignature(const Signature& signature)
+{
+    std::vector<Signature> signatures = loadLocalSignatures();
+    if (const auto index = indexOfSignature(signatures, signature)) {
+        signatures[*index] = signature;
+    } else {
+        signatures.push_back(signature);
+    }
+    saveLocalSignatures(signatures);
+}
+
+std::optional<std::size_t> LocalSignatureStore::indexOfSignature(const std::vector<Signature>& signatures,
+                                                                 const Signature& signature)
+{
+    for (std::size_t i = 0; i < signatures.size(); ++i) {
+        if (signatures[i].id == signature.id) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+void LocalSignatureStore::keepUnreadableValueAside()
+{
+    if (!settings_.contains(settingsKey)) {
+        return;
+    }
+    const auto stored = settings_.binaryValue(settingsKey);
+    if (stored) {
+        try {
+            SignatureDecoder::decodeList(*stored);
+            return;
+        } catch (const DecodingError&) {
+        }
+    }
+    const std::string backupKey =
+        unreadableBackupPrefix + DateTexts::iso8601Text(std::chrono::system_clock::now());
+    debugLog("The stored signature list could not be read; keeping it under \"" + backupKey + "\"");
+    settings_.moveValue(settingsKey, backupKey);
+}
+
+}  // namespace inkvane

@@ -1,0 +1,46 @@
+#include "MemorySettingsStore.h"
+
+namespace inkvane {
+
+bool MemorySettingsStore::contains(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<std::string> MemorySettingsStore::binaryValue(std::string_view key) const
+{
+    const auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<std::string>(found->second)) {
+        return std::nullopt;
+    }
+    return std::get<std::string>(found->second);
+}
+
+void MemorySettingsStore::setBinaryValue(std::string_view key, std::string_view bytes)
+{
+    values_.insert_or_assign(std::string(key), Value(std::string(bytes)));
+}
+
+void MemorySettingsStore::moveValue(std::string_view from, std::string_view to)
+{
+    const auto found = values_.find(from);
+    if (found == values_.end()) {
+        return;
+    }
+    Value value = std::move(found->second);
+    values_.erase(found);
+    values_.insert_or_assign(std::string(to), std::move(value));
+}
+
+void MemorySettingsStore::setTextValue(std::string_view key, std::string_view text)
+{
+    values_.insert_or_assign(std::string(key), Value(Text{std::string(text)}));
+}
+
+std::optional<std::string> MemorySettingsStore::textValue(std::string_view key) const
+{
+    const auto found = values_.find(key);
+    if (found == values_.end() || !std::holds_alternative<Text>(found->second)) {
+        return std::nullopt;
+    }
+    return std::get<Text>(found->second).text;
+}
+
+}  // namespace inkvane

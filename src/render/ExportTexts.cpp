@@ -1,0 +1,24 @@
+#include "ExportTexts.h"
+
+#include "DebugLog.h"
+#include "DecodingError.h"
+#include "SignatureEncoder.h"
+
+namespace inkvane {
+
+std::optional<std::string> ExportTexts::signatureJsonText(const Signature& signature, bool prettyPrinted)
+{
+    try {
+        return SignatureEncoder::toJsonText(signature, prettyPrinted);
+    } catch (const EncodingError& error) {
+        debugLog(std::string("Error converting to JSON string: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+std::string ExportTexts::exportFileName(DateTexts::TimePoint moment)
+{
+    return DateTexts::fileStampText(moment) + "_Inkvane.json";
+}
+
+}  // namespace inkvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Signature.h"
+
+#include <string>
+
+namespace inkvane {
+
+// Renders a signature to a self-contained HTML document of nested tables
+// with inline styles, as mail programs need. A pure function of the record:
+// texts, colours and addresses go in exactly as stored.
+class HtmlGenerator {
+public:
+    static std::string generateHtml(const Signature& signature);
+    static std::string entryCellHtml(const SignatureEntry& entry);
+
+    // Bands whose largest row is above this get one row table per occupied
+    // row only, instead of one for every row number from 0, so that a
+    // stray huge row number cannot blow up the document.
+    static constexpr std::int64_t largestDenseRow = 10000;
+};
+
+}  // namespace inkvane

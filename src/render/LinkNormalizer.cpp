@@ -1,0 +1,189 @@
+#include "LinkNormalizer.h"
+
+#include <phonenumbers/phonenumbermatch.h>
+#include <phonenumbers/phonenumbermatcher.h>
+#include <phonenumbers/phonenumberutil.h>
+
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace inkvane {
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+std::shared_mutex regionMutex;
+std::string& phoneRegion()
+{
+    static std::string region = "US";
+    return region;
+}
+
+// Texts that cannot be a phone number are turned away before the detector
+// runs: it is by far the slowest rule, and most links are web or e-mail
+// addresses. A phone number has digits and only separators beside them
+// (letters only for an extension such as "ext. 12" or "x12").
+bool mayBePhoneNumber(std::string_view text)
+{
+    int digits = 0;
+    for (const char c : text) {
+        if (isAsciiDigit(c)) {
+            ++digits;
+        } else if (c == '@' || c == ':' || c == '/' || c == '_' || c == '=' || c == '?' || c == '&') {
+            return false;
+        } else if (isAsciiLetter(c) && std::string_view("extETX").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    return digits >= 3;
+}
+
+bool detectWholePhoneNumber(std::string_view text, const std::string& region)
+{
+    using i18n::phonenumbers::PhoneNumberMatch;
+    using i18n::phonenumbers::PhoneNumberMatcher;
+    using i18n::phonenumbers::PhoneNumberUtil;
+    const std::string input(text);
+    PhoneNumberMatcher matcher(*PhoneNumberUtil::GetInstance(), input, region, PhoneNumberMatcher::POSSIBLE,
+                               /*max_tries=*/16);
+    if (!matcher.HasNext()) {
+        return false;
+    }
+    PhoneNumberMatch match;
+    matcher.Next(&match);
+    return match.start() == 0 && match.raw_string().size() == input.size();
+}
+
+// Remembers recent answers: the editor renders the same links on every
+// keystroke. Per thread, so concurrent renders never wait on each other.
+bool cachedWholePhoneNumber(std::string_view text)
+{
+    std::string region;
+    {
+        std::shared_lock lock(regionMutex);
+        region = phoneRegion();
+    }
+    thread_local std::unordered_map<std::string, bool> answers;
+    thread_local std::string answersRegion;
+    if (answersRegion != region || answers.size() > 4096) {
+        answers.clear();
+        answersRegion = region;
+    }
+    std::string key(text);
+    if (const auto found = answers.find(key); found != answers.end()) {
+        return found->second;
+    }
+    const bool answer = detectWholePhoneNumber(text, region);
+    answers.emplace(std::move(key), answer);
+    return answer;
+}
+
+bool isUriCharacter(char c)
+{
+    return isAsciiLetter(c) || isAsciiDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool LinkNormalizer::isWholePhoneNumber(std::string_view text)
+{
+    return mayBePhoneNumber(text) && cachedWholePhoneNumber(text);
+}
+
+// The whole text matches [A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64}.
+// Neither class holds "@", so there is exactly one; the last class holds no
+// ".", so the domain splits at its last dot.
+bool LinkNormalizer::isWholeEmailAddress(std::string_view text)
+{
+    const auto at = text.find('@');
+    if (at == 0 || at == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view local = text.substr(0, at);
+    const std::string_view domain = text.substr(at + 1);
+    for (const char c : local) {
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && std::string_view("._%+-").find(c) == std::string_view::npos) {
+            return false;
+        }
+    }
+    const auto dot = domain.rfind('.');
+    if (dot == 0 || dot == std::string_view::npos) {
+        return false;
+    }
+    for (const char c : domain.substr(0, dot)) {
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '.' && c != '-') {
+            return false;
+        }
+    }
+    const std::string_view topLevel = domain.substr(dot + 1);
+    if (topLevel.size() < 2 || topLevel.size() > 64) {
+        return false;
+    }
+    for (const char c : topLevel) {
+        if (!isAsciiLetter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A URI reference (RFC 3986 characters, well-formed percent escapes, at
+// most one fragment) that begins with a scheme: a letter, then letters,
+// digits, "+", "-" or ".", then ":".
+bool LinkNormalizer::isUrlWithScheme(std::string_view text)
+{
+    if (text.empty() || !isAsciiLetter(text.front())) {
+        return false;
+    }
+    std::size_t pos = 1;
+    while (pos < text.size() && (isAsciiLetter(text[pos]) || isAsciiDigit(text[pos]) || text[pos] == '+' ||
+                                 text[pos] == '-' || text[pos] == '.')) {
+        ++pos;
+    }
+    if (pos == text.size() || text[pos] != ':') {
+        return false;
+    }
+    bool inFragment = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+                return false;
+            }
+            i += 2;
+        } else if (c == '#') {
+            if (inFragment) {
+                return false;
+            }
+            inFragment = true;
+        } else if (!isUriCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LinkNormalizer::normalizedLink(std::string_view text)
+{
+    if (isWholePhoneNumber(text)) {
+        return "tel:" + std::string(text);
+    }
+    if (isWholeEmailAddress(text)) {
+        return "mailto:" + std::string(text);
+    }
+    if (isUrlWithScheme(text)) {
+        return std::string(text);
+    }
+    return "https://" + std::string(text);
+}
+
+void LinkNormalizer::setPhoneRegion(const std::string& regionCode)
+{
+    std::unique_lock lock(regionMutex);
+    phoneRegion() = regionCode;
+}
+
+}  // namespace inkvane
