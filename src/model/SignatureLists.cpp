@@ -1,0 +1,11 @@
+#include "SignatureLists.h"
+
+namespace inkvane {
+
+SignatureLists& SignatureLists::shared()
+{
+    static SignatureLists lists;
+    return lists;
+}
+
+}  // namespace inkvane
