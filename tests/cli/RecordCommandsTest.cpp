@@ -1,0 +1,2 @@
+// placeholder, replaced by the lead's tests
+#include <gtest/gtest.h>
