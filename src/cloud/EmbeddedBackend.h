@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+namespace inkvane {
+
+class InkvaneServer;
+
+// inkvane-server run inside the application on the loopback interface,
+// with its data in the user's data directory, for when no hosted services
+// are configured.
+class EmbeddedBackend {
+public:
+    static constexpr const char* projectId = "inkvane-local";
+    static constexpr const char* storageBucket = "inkvane-local.appspot.com";
+
+    EmbeddedBackend();
+    ~EmbeddedBackend();
+
+    // Starts the server on 127.0.0.1:`port` with its data in
+    // `dataDirectory`; throws std::runtime_error when it cannot.
+    void start(quint16 port, const std::filesystem::path& dataDirectory);
+    void stop();
+    quint16 port() const;
+    bool running() const;
+
+    // <AppDataLocation>/backend
+    static std::filesystem::path defaultDataDirectory();
+
+private:
+    std::unique_ptr<InkvaneServer> server_;
+};
+
+}  // namespace inkvane

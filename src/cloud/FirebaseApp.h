@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ServicesConfig.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace inkvane {
+
+class CredentialStore;
+class EmbeddedBackend;
+
+// Configures the hosted services at start-up: reads the services
+// configuration (starting the embedded backend when there is none), points
+// the accounts, documents and storage clients at it and restores the
+// signed-in account from the keyring.
+class FirebaseApp {
+public:
+    // The application's start-up; throws std::runtime_error when the
+    // embedded backend cannot start.
+    static void configure();
+    // With an explicit configuration and session store (tests, tools).
+    static void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
+
+    static const ServicesConfig& options();
+    // The embedded backend when configure() started one.
+    static EmbeddedBackend* embeddedBackend();
+    static void shutDown();
+};
+
+}  // namespace inkvane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "AppleSignInProvider.h"
+#include "CloudError.h"
+#include "CredentialStore.h"
+#include "ServicesConfig.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace inkvane {
+
+class RestClient;
+
+// The signed-in account as the rest of the application sees it.
+struct AuthAccount {
+    QString uid;
+    QString email;  // empty when the account has none (e.g. Apple, hidden)
+};
+
+// Accounts (Identity Toolkit v1 with Secure Token refresh) and the start of
+// a Sign in with Apple request. One shared instance; main thread only.
+// Completions run on the main thread, at most once.
+class FirebaseAuthManager {
+public:
+    using AccountCompletion = std::function<void(std::optional<AuthAccount>, std::optional<CloudError>)>;
+    using TokenCompletion = std::function<void(std::optional<QString> idToken, std::optional<CloudError>)>;
+    // Fills a batch with secure random bytes; false when the source failed
+    // (with `status` set to its code).
+    using RandomBytesSource = std::function<bool(std::span<std::uint8_t> batch, int& status)>;
+
+    static FirebaseAuthManager& shared();
+
+    // Points the manager at the services and restores the session kept in
+    // `credentials`, if any (synchronously).
+    void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
+    void setAppleSignInProvider(std::unique_ptr<AppleSignInProvider> provider);
+
+    // Sign in with Apple: a fresh nonce goes to the screen, its SHA-256 to
+    // the provider, which reports to the screen.
+    void startSignInWithApple(AppleSignInScreen& screen);
+    // `length` characters of the nonce alphabet, drawn by rejection from
+    // 16-byte batches of secure random bytes. Throws std::invalid_argument
+    // for a length below 1; aborts when the random source fails.
+    static QString randomNonceString(int length);
+    static QString randomNonceString(int length, const RandomBytesSource& source);
+    static QString sha256Hex(const QString& text);
+
+    // Present exactly while an account is signed in.
+    std::optional<AuthAccount> currentAccount() const;
+    void createAccount(const QString& email, const QString& password, AccountCompletion completion);
+    void signIn(const QString& email, const QString& password, AccountCompletion completion);
+    void sendPasswordReset(const QString& email, ErrorCompletion completion);
+    void signInWithApple(const QString& idToken, const QString& rawNonce, AccountCompletion completion);
+    // Forgets the session here and in the keyring. Throws CloudError when
+    // the session cannot be removed (the account is signed out all the same).
+    void signOut();
+    // On failure the account stays signed in.
+    void deleteCurrentAccount(ErrorCompletion completion);
+
+    // A valid ID token of the signed-in account, refreshed through the
+    // Secure Token service when it expires within five minutes. Reports
+    // an error "NOT_SIGNED_IN" without an account.
+    void freshIdToken(TokenCompletion completion);
+
+private:
+    struct Session {
+        AuthAccount account;
+        QString refreshToken;
+        QString idToken;
+        QDateTime idTokenExpiry;
+    };
+
+    FirebaseAuthManager();
+    ~FirebaseAuthManager();
+
+    void signInWithIdentityToolkit(const QString& method, const QByteArray& body, AccountCompletion completion);
+    void adoptSession(Session session);
+    void persistSession();
+    void restoreSession();
+
+    ServicesConfig config_;
+    std::unique_ptr<CredentialStore> credentials_;
+    std::unique_ptr<AppleSignInProvider> appleProvider_;
+    std::unique_ptr<RestClient> rest_;
+    std::optional<Session> session_;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FirebaseImageInfo.h"
+#include "ImageDownload.h"
+#include "StorageMetadata.h"
+#include "Stored.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QObject;
+
+namespace inkvane {
+
+class SettingsStore;
+class StorageService;
+
+// Image hosting: compression, upload, folder listings with their download
+// addresses (remembered under "processedIdentifiers"), and downloads through
+// the image cache. One shared instance; started on the main thread, where
+// every completion runs. Image decoding and encoding run on worker threads.
+class FirebaseImageManager {
+public:
+    using UploadCompletion = std::function<void(std::optional<StorageMetadata>)>;
+    using ListCompletion = std::function<void(std::vector<FirebaseImageInfo>)>;
+    using ProgressCallback = std::function<void(int done, int total)>;
+    using DownloadCompletion = std::function<void(std::vector<ImageDownload>)>;
+
+    static constexpr const char* processedIdentifiersKey = "processedIdentifiers";
+    static constexpr qsizetype sizeLimit = 51200;
+
+    static FirebaseImageManager& shared();
+
+    // Scales to at most 400 x 400 points (three quarters of the image's
+    // point size) and steps the JPEG quality down until the data fits in
+    // 51200 bytes. None when the image cannot be drawn or encoded. Safe on
+    // any thread.
+    static std::optional<QByteArray> compressedJpegData(const QImage& image);
+    // The same from an image file, decoded straight to the drawn size.
+    static std::optional<QByteArray> compressedJpegDataFromFile(const QString& path);
+
+    // Compresses (off the main thread), shows the loading overlay over
+    // `presenter`, uploads to <path>.jpeg and hides the overlay before
+    // `completion`. Nothing happens when compression fails.
+    void uploadImage(const QImage& image, const std::string& path, QObject* presenter, UploadCompletion completion);
+    // The same with bytes compressedJpegData already made.
+    void uploadJpegData(const QByteArray& jpegData, const std::string& path, QObject* presenter,
+                        UploadCompletion completion);
+    void getImagesFromFolder(const std::string& path, ListCompletion completion);
+    void downloadImages(const std::vector<FirebaseImageInfo>& infos, ProgressCallback progress,
+                        DownloadCompletion completion);
+
+    // Collaborators: the shared storage and the per-user settings unless a
+    // caller sets others (tests, the CLI).
+    void setStorage(StorageService* storage);
+    void setSettingsStore(SettingsStore* settings);
+
+private:
+    FirebaseImageManager();
+
+    std::vector<Stored> loadStoredUrls() const;
+    void saveStoredUrls(const std::vector<Stored>& stored);
+
+    StorageService* storage_;
+    SettingsStore* settings_;
+};
+
+}  // namespace inkvane

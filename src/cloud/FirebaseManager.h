@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CloudError.h"
+#include "FirebaseUser.h"
+#include "NotificationObserver.h"
+#include "Signature.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+class FirestoreClient;
+class StorageService;
+
+// The document store: the user document, the user's signatures and the
+// shared templates, the current user record, the sign-out observers, and
+// the removal of an account's data. One shared instance; main thread only;
+// completions run on the main thread, at most once. Every read goes to the
+// server (nothing is cached between runs).
+class FirebaseManager {
+public:
+    using UserCompletion = std::function<void(std::optional<FirebaseUser>, std::optional<CloudError>)>;
+    using SignaturesCompletion = std::function<void(std::optional<std::vector<Signature>>, std::optional<CloudError>)>;
+
+    static FirebaseManager& shared();
+
+    std::optional<FirebaseUser> currentUser;
+    std::vector<NotificationObserver> signOutObservers;
+
+    // A missing user document reports an error whose code is "NOT_FOUND"
+    // (CloudError::isNotFound); any other error means the read itself failed.
+    void fetchCurrentUser(UserCompletion completion);
+    void createNewFirebaseUser(UserCompletion completion);
+    // `fields`: a JSON object of plain values, lists and maps.
+    void updateUserFields(const nlohmann::json& fields, ErrorCompletion completion);
+    void getSignatures(SignaturesCompletion completion);
+    void getTemplateSignatures(SignaturesCompletion completion);
+    void addEmailSignature(const Signature& signature, ErrorCompletion completion);
+    void deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion);
+    void addTemplateSignature(const Signature& signature, ErrorCompletion completion);
+    void deleteTemplateSignature(const std::string& signatureId, ErrorCompletion completion);
+    void deleteUserData(const std::string& userId, ErrorCompletion completion);
+    // Empties the user's signature list, runs the observers in order, clears
+    // currentUser, then signs out of accounts; throws that step's CloudError.
+    void signOut();
+
+    // The storage service used for the account's files (the shared one
+    // unless a test substitutes another).
+    void setStorage(StorageService* storage);
+
+private:
+    FirebaseManager();
+    ~FirebaseManager();
+
+    void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
+    void writeSignature(const std::string& documentPath, const Signature& signature, ErrorCompletion completion);
+    void deleteSignature(const std::string& documentPath, ErrorCompletion completion);
+    void deleteImageFiles(const std::string& userId, ErrorCompletion then);
+    void deleteSignatureDocuments(const std::string& userId, std::function<void()> then);
+    void deleteUserDocumentAndAccount(const std::string& userId, ErrorCompletion completion);
+
+    std::unique_ptr<FirestoreClient> firestore_;
+    StorageService* storage_;
+};
+
+}  // namespace inkvane

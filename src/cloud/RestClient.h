@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CloudError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace inkvane {
+
+// One HTTP exchange with a hosted service over the application's network
+// access manager. The completion runs on the main thread with the body of
+// a 2xx answer, or with the service's error turned into a CloudError.
+class RestClient {
+public:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    using Completion = std::function<void(std::optional<QByteArray> body, std::optional<CloudError> error)>;
+
+    struct Request {
+        QByteArray method = "GET";
+        QUrl url;
+        Headers headers;
+        QByteArray body;
+        QByteArray contentType;  // empty: no body
+    };
+
+    // The network access manager of the main thread, shared by all clients.
+    static QNetworkAccessManager& network();
+
+    void send(const Request& request, Completion completion) const;
+    // Common shortcuts for JSON services.
+    static Request jsonRequest(QByteArray method, QUrl url, QByteArray body = {});
+};
+
+}  // namespace inkvane

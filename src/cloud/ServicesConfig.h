@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <filesystem>
+#include <optional>
+
+namespace inkvane {
+
+// Where the hosted services are: a hosted project (API key, project id,
+// storage bucket, optional endpoint hosts) from config/services.json,
+// overridden per user by ~/.config/Inkvane/services.json, and the standard
+// variables FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and
+// FIREBASE_STORAGE_EMULATOR_HOST ("host:port") that point each service at a
+// local backend. With neither, the application runs its embedded backend.
+struct ServicesConfig {
+    QString apiKey;
+    QString projectId;
+    QString storageBucket;
+    // Base addresses ending before the service's own path, e.g.
+    // https://identitytoolkit.googleapis.com or http://127.0.0.1:9099.
+    QUrl identityToolkitBase;
+    QUrl secureTokenBase;
+    QUrl firestoreBase;
+    QUrl storageBase;
+    // Identity Toolkit emulators put the service host in front of the path
+    // ("/identitytoolkit.googleapis.com/v1/accounts:signUp").
+    bool authUsesEmulatorPaths = false;
+    // Port of the embedded backend (stable, so image addresses keep working
+    // across restarts); "embeddedBackendPort" in the file.
+    quint16 embeddedBackendPort = 47615;
+    // True when a file or a variable named a backend to use.
+    bool hosted = false;
+
+    // The shipped file, then the user's file, then the variables.
+    static ServicesConfig load();
+    static ServicesConfig loadFrom(const std::optional<std::filesystem::path>& shipped,
+                                   const std::optional<std::filesystem::path>& userOverride);
+    // Every service on one local backend at `port`, emulator-style.
+    static ServicesConfig forLocalBackend(const QString& host, quint16 port, const QString& projectId,
+                                          const QString& storageBucket);
+
+    QUrl identityToolkitUrl(const QString& method) const;  // e.g. "accounts:signUp"
+    QUrl secureTokenUrl() const;
+    QUrl firestoreDocumentsUrl(const QString& documentPath) const;
+    QUrl storageObjectsUrl() const;  // .../v0/b/<bucket>/o
+};
+
+}  // namespace inkvane
