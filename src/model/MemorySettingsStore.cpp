@@ -43,4 +43,13 @@ std::optional<std::string> MemorySettingsStore::textValue(std::string_view key) 
     return std::get<Text>(found->second).text;
 }
 
+std::vector<std::string> MemorySettingsStore::keys() const
+{
+    std::vector<std::string> names;
+    for (const auto& [key, value] : values_) {
+        names.push_back(key);
+    }
+    return names;
+}
+
 }  // namespace inkvane

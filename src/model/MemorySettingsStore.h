@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace inkvane {
 
@@ -19,7 +20,7 @@ public:
 
     void setTextValue(std::string_view key, std::string_view text);
     std::optional<std::string> textValue(std::string_view key) const;
-    std::size_t size() const { return values_.size(); }
+    std::vector<std::string> keys() const;
 
 private:
     struct Text {

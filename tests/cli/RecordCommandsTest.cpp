@@ -1,2 +1,187 @@
-// placeholder, replaced by the lead's tests
+#include "CliApplication.h"
+#include "FileText.h"
+#include "HtmlGenerator.h"
+#include "SignatureDecoder.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace inkvane {
+namespace {
+
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const fs::path example = fs::path(INKVANE_SOURCE_DIR) / "examples" / "hello.json";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome runCli(std::vector<std::string> arguments)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    CliApplication application(out, err);
+    const int status = application.run(std::move(arguments));
+    return {status, out.str(), err.str()};
+}
+
+// Runs the real binary with `input` on standard input.
+Outcome runBinary(const std::string& arguments, const std::string& input)
+{
+    const fs::path inputFile = fs::temp_directory_path() / ("inkvane-cli-in-" + std::to_string(::getpid()));
+    const fs::path errFile = fs::temp_directory_path() / ("inkvane-cli-err-" + std::to_string(::getpid()));
+    FileText::writeAtomically(inputFile, input);
+    const std::string command = std::string(INKVANE_CLI_PATH) + " " + arguments + " < " + inputFile.string() + " 2> " +
+                                errFile.string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, FileText::read(errFile)};
+    fs::remove(inputFile);
+    fs::remove(errFile);
+    return outcome;
+}
+
+class RecordCommandsTest : public ::testing::Test {
+protected:
+    fs::path directory = fs::temp_directory_path() / ("inkvane-cli-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(directory); }
+    void TearDown() override { fs::remove_all(directory); }
+
+    fs::path write(const std::string& name, const std::string& text)
+    {
+        FileText::writeAtomically(directory / name, text);
+        return directory / name;
+    }
+};
+
+TEST_F(RecordCommandsTest, RenderWritesExactlyTheGeneratedDocument)
+{
+    const Outcome outcome = runCli({"render", example.string()});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, HtmlGenerator::generateHtml(SignatureDecoder::decode(FileText::read(example))));
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(RecordCommandsTest, RenderManyWritesOneHtmlFilePerInputAndReportsFailures)
+{
+    const fs::path output = directory / "out";
+    fs::create_directories(output);
+    std::vector<std::string> arguments{"render", "-o", output.string()};
+    for (int i = 0; i < 12; ++i) {
+        arguments.push_back(write("sig" + std::to_string(i) + ".json", FileText::read(example)).string());
+    }
+    arguments.push_back(write("broken.json", "{\"id\": 3}").string());
+
+    const Outcome outcome = runCli(arguments);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.err, HasSubstr("broken.json: id: expected text, found a number"));
+    const std::string expected = HtmlGenerator::generateHtml(SignatureDecoder::decode(FileText::read(example)));
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(FileText::read(output / ("sig" + std::to_string(i) + ".html")), expected);
+    }
+    EXPECT_FALSE(fs::exists(output / "broken.html"));
+}
+
+TEST_F(RecordCommandsTest, ValidatePrintsOneLinePerFile)
+{
+    const fs::path good = write("good.json", FileText::read(example));
+    const fs::path bad = write("bad.json", R"({"id":"x","shouldShowLogoDivider":true,"logoSpacingFromContent":1,
+        "isTemplateSignature":false,"entries":[{"fontSize":"12"}],"logoSize":1,"contentPadding":1})");
+    const Outcome outcome = runCli({"validate", good.string(), bad.string(), (directory / "none.json").string()});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, good.string() + ": OK\n" + bad.string() +
+                               ": entries[0].fontSize: expected a whole number, found text\n" +
+                               (directory / "none.json").string() + ": cannot read " +
+                               (directory / "none.json").string() + ": No such file or directory\n");
+    EXPECT_EQ(runCli({"validate", good.string()}).status, 0);
+}
+
+TEST_F(RecordCommandsTest, NormalizeAndNewPrintThePrettyExportForm)
+{
+    const Outcome normalized = runCli({"normalize", example.string()});
+    ASSERT_EQ(normalized.status, 0);
+    EXPECT_THAT(normalized.out, HasSubstr("{\n  \"id\": \"3F2A8E62-5C1B-4B7A-9E0D-1A2B3C4D5E6F\",\n"));
+    EXPECT_EQ(runCli({"normalize", write("n.json", normalized.out).string()}).out, normalized.out);
+
+    const Outcome fresh = runCli({"new"});
+    ASSERT_EQ(fresh.status, 0);
+    const Signature signature = SignatureDecoder::decode(fresh.out);
+    EXPECT_TRUE(signature.entries.empty());
+    EXPECT_EQ(signature.logoSize, 75);
+    ASSERT_TRUE(signature.logoUrl);
+    EXPECT_EQ(signature.logoUrl->rfind("https://", 0), 0U);
+}
+
+TEST_F(RecordCommandsTest, LinkPrintsTheNormalizedHref)
+{
+    EXPECT_EQ(runCli({"link", "ada@example.com"}).out, "mailto:ada@example.com\n");
+    EXPECT_EQ(runCli({"link", "+1 555 123 4567"}).out, "tel:+1 555 123 4567\n");
+    EXPECT_EQ(runCli({"link", "example.com"}).out, "https://example.com\n");
+}
+
+struct UsageCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+};
+
+class CliUsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsageTest, WrongCommandLinesExplainThemselves)
+{
+    const Outcome outcome = runCli(GetParam().arguments);
+    EXPECT_EQ(outcome.status, GetParam().status);
+    EXPECT_THAT(outcome.status == 0 ? outcome.out : outcome.err, HasSubstr(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CliUsageTest,
+    ::testing::Values(UsageCase{{}, 2, "Usage: inkvane-cli"}, UsageCase{{"-h"}, 0, "render -o DIR FILE..."},
+                      UsageCase{{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+                      UsageCase{{"render"}, 2, "wrong number of arguments for 'render'"},
+                      UsageCase{{"render", "-o", "/tmp"}, 2, "wrong number of arguments for 'render -o'"},
+                      UsageCase{{"render", "-o", "/nonexistent-dir", "x.json"}, 1, "not a directory: /nonexistent-dir"},
+                      UsageCase{{"link"}, 2, "wrong number of arguments for 'link'"},
+                      UsageCase{{"new", "extra"}, 2, "wrong number of arguments for 'new'"}));
+
+TEST(CliBinary, ReadsStandardInputAndNeverCrashesOnBadInput)
+{
+    const std::string record = FileText::read(example);
+    const Outcome rendered = runBinary("render -", record);
+    EXPECT_EQ(rendered.status, 0);
+    EXPECT_EQ(rendered.out, HtmlGenerator::generateHtml(SignatureDecoder::decode(record)));
+
+    for (const std::string& input : {std::string("\xff\xfe{"), std::string(200000, '['), std::string(""),
+                                     std::string("{\"id\":\"x\",\"entries\":[") + std::string(1000, '{')}) {
+        const Outcome outcome = runBinary("render -", input);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_THAT(outcome.err, HasSubstr("inkvane-cli: <stdin>: not valid JSON"));
+    }
+}
+
+TEST(CliBinary, VerboseShowsTheDebugLogOnStandardError)
+{
+    const Outcome outcome = runBinary("--verbose render -", FileText::read(example));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.err, HasSubstr("HTML:\n*********\n\n<!DOCTYPE html>"));
+    EXPECT_EQ(runBinary("render -", FileText::read(example)).err, "");
+}
+
+}  // namespace
+}  // namespace inkvane

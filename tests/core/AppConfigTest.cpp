@@ -1,0 +1,43 @@
+#include "AppConfig.h"
+#include "FileText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace inkvane {
+namespace {
+
+TEST(AppConfig, ShippedDefaultsAreCompleteAndUserValuesOverrideKeyByKey)
+{
+    const auto directory = std::filesystem::temp_directory_path() / ("inkvane-config-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    FileText::writeAtomically(directory / "user.json",
+                              R"({"supportEmail": "help@example.org", "placeholderLogoUrl": 7, "unknown": "x"})");
+
+    const AppConfig config =
+        AppConfig::loadFrom(std::filesystem::path(INKVANE_SOURCE_DIR) / "config" / "settings.json", directory / "user.json");
+
+    EXPECT_EQ(config.supportEmail, "help@example.org");
+    EXPECT_FALSE(config.placeholderLogoUrl.empty()) << "a value of the wrong type is ignored";
+    for (const std::string* url : {&config.termsOfUseUrl, &config.privacyPolicyUrl, &config.placeholderLogoUrl,
+                                   &config.creatingTheSignatureTutorialUrl, &config.outlookTutorialUrl,
+                                   &config.mailForMacTutorialUrl, &config.gmailTutorialUrl,
+                                   &config.office365TutorialUrl, &config.sparkTutorialUrl}) {
+        EXPECT_EQ(url->rfind("https://", 0), 0U) << *url;
+    }
+    std::filesystem::remove_all(directory);
+}
+
+TEST(AppConfig, UnreadableFilesFallBackToBuiltInDefaults)
+{
+    const auto directory = std::filesystem::temp_directory_path() / ("inkvane-config-bad-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    FileText::writeAtomically(directory / "broken.json", "{ not json");
+    const AppConfig config = AppConfig::loadFrom(directory / "broken.json", directory / "missing.json");
+    EXPECT_EQ(config.supportEmail, AppConfig{}.supportEmail);
+    std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace inkvane

@@ -1,0 +1,288 @@
+#include "DebugLog.h"
+#include "HtmlGenerator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace inkvane {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* emptyRow = "<table class=\"signature-entry-row\"><tr></tr></table>";
+
+std::string head(const std::string& logoSpacing, const std::string& dividerWidth, const std::string& dividerColor,
+                 const std::string& contentPadding)
+{
+    return "<!DOCTYPE html>\n"
+           "<html>\n"
+           "<head>\n"
+           "    <style type=\"text/css\">\n"
+           "        table, td, tr {\n"
+           "            margin: 0;\n"
+           "            padding: 0;\n"
+           "            border-spacing: 0;\n"
+           "        }\n"
+           "        .signature-logo {\n"
+           "            padding-right: " + logoSpacing + "px;\n"
+           "            vertical-align: middle;\n"
+           "        }\n"
+           "        .signature-entry-row {\n"
+           "            display: table;\n"
+           "        }\n"
+           "        .divider {\n"
+           "            width: " + dividerWidth + "px;\n"
+           "            background-color: " + dividerColor + ";\n"
+           "            height: 100%;\n"
+           "        }\n"
+           "        .divider-wrapper {\n"
+           "            padding-right: " + contentPadding + "px;\n"
+           "            height: 80px;\n"
+           "        }\n"
+           "        .signature-entry a {\n"
+           "            text-decoration: none;\n"
+           "        }\n"
+           "        .horizontal_divider {\n"
+           "            height: 1px;\n"
+           "            width: 50px;\n"
+           "            background-color: black;\n"
+           "        }\n"
+           "    </style>\n"
+           "</head>\n"
+           "<body ";
+}
+
+// A bare record: no logo, no divider, no entries, nothing optional.
+Signature bareSignature()
+{
+    Signature signature;
+    signature.id = "S";
+    signature.logoSpacingFromContent = 5;
+    signature.logoSize = 75;
+    signature.contentPadding = 5;
+    return signature;
+}
+
+SignatureEntry plainEntry(const std::string& text, std::int64_t row = 0, std::int64_t column = 0)
+{
+    SignatureEntry entry;
+    entry.detailText = text;
+    entry.fontSize = 12;
+    entry.textColor = "#000000";
+    entry.padding = 5;
+    entry.row = row;
+    entry.column = column;
+    entry.iconSize = 24;
+    return entry;
+}
+
+std::string cell(const std::string& span, std::int64_t padding = 5)
+{
+    return "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: " + std::to_string(padding) +
+           "px;\">" + span + "</td>";
+}
+
+std::string plainSpan(const std::string& text)
+{
+    return "<span style=\"font-size: 12px; ; color: #000000;\">" + text + "</span>";
+}
+
+std::size_t occurrences(const std::string& haystack, const std::string& needle)
+{
+    std::size_t count = 0;
+    for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(HtmlGenerator, WorkedExampleIsReproducedByteForByte)
+{
+    Signature signature = bareSignature();
+    signature.logoUrl = "https://example.com/logo.png";
+    signature.shouldShowLogoDivider = true;
+    signature.entries.push_back(plainEntry("Hello"));
+
+    const std::string expected =
+        head("5", "1.0", "#000000", "5") + ">" + emptyRow + "<table><tr>" +
+        "<td class=\"signature-logo\"><img src=\"https://example.com/logo.png\" alt=\"\" style=\"width: 75px;\"></td>" +
+        "<td class=\"divider-wrapper\"><div class=\"divider\"></div></td>" + "<td>" +
+        "<table class=\"signature-entry-row\"><tr>" + cell(plainSpan("Hello")) + "</tr></table>" + "</td>" +
+        "</tr></table>" + emptyRow + "</body></html>";
+    EXPECT_EQ(HtmlGenerator::generateHtml(signature), expected);
+}
+
+TEST(HtmlGenerator, EmptySignatureStillHasEveryBandAndBackgroundGoesOnTheBody)
+{
+    Signature signature = bareSignature();
+    signature.logoSpacingFromContent = -3;
+    signature.contentPadding = 12;
+    signature.logoDividerWidth = 2.0F;
+    signature.logoDividerColor = "red";
+    EXPECT_EQ(HtmlGenerator::generateHtml(signature), head("-3", "2.0", "red", "12") + ">" + emptyRow +
+                                                           "<table><tr><td>" + emptyRow + "</td></tr></table>" +
+                                                           emptyRow + "</body></html>");
+
+    signature.backgroundColor = "#fdfdfe";
+    EXPECT_THAT(HtmlGenerator::generateHtml(signature), HasSubstr("<body style=\"background-color: #fdfdfe;\">"));
+}
+
+TEST(HtmlGenerator, LogoCellLinksThroughTheNormalizedLinkOnlyWithALogo)
+{
+    Signature signature = bareSignature();
+    signature.logoLink = "example.com";
+    EXPECT_THAT(HtmlGenerator::generateHtml(signature), Not(HasSubstr("signature-logo\">")));
+
+    signature.logoUrl = "";
+    EXPECT_THAT(HtmlGenerator::generateHtml(signature),
+                HasSubstr("<table><tr><td class=\"signature-logo\"><a href=\"https://example.com\"><img src=\"\" alt=\"\" "
+                          "style=\"width: 75px;\"></a></td><td>"));
+}
+
+TEST(HtmlGenerator, RowsRunFromZeroToTheLargestWithEmptyTablesForGaps)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("five", 5), plainEntry("two", 2), plainEntry("hidden", -1)};
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    const std::string row2 = "<table class=\"signature-entry-row\"><tr>" + cell(plainSpan("two")) + "</tr></table>";
+    const std::string row5 = "<table class=\"signature-entry-row\"><tr>" + cell(plainSpan("five")) + "</tr></table>";
+    EXPECT_THAT(html, HasSubstr("<td>" + std::string(emptyRow) + emptyRow + row2 + emptyRow + emptyRow + row5 + "</td>"));
+    EXPECT_THAT(html, Not(HasSubstr("hidden")));
+}
+
+TEST(HtmlGenerator, BandsWithOnlyNegativeRowsEmitNothing)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("side", -1), plainEntry("top", -2)};
+    signature.entries[1].isTopEntry = true;
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    EXPECT_THAT(html, HasSubstr("<body ><table><tr></tr></table>" + std::string(emptyRow) + "</body></html>"));
+}
+
+TEST(HtmlGenerator, EntriesGoToTheirBandsAndBothFlagsMeansTopAndBottom)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("side"), plainEntry("top"), plainEntry("bottom"), plainEntry("both")};
+    signature.entries[1].isTopEntry = true;
+    signature.entries[2].isBottomEntry = true;
+    signature.entries[3].isTopEntry = true;
+    signature.entries[3].isBottomEntry = true;
+    const std::string html = HtmlGenerator::generateHtml(signature);
+
+    const auto row = [](std::initializer_list<const char*> texts) {
+        std::string cells;
+        for (const char* text : texts) {
+            cells += cell(plainSpan(text));
+        }
+        return "<table class=\"signature-entry-row\"><tr>" + cells + "</tr></table>";
+    };
+    EXPECT_THAT(html, HasSubstr("<body >" + row({"top", "both"}) + "<table><tr><td>" + row({"side"}) +
+                                "</td></tr></table>" + row({"bottom", "both"}) + "</body></html>"));
+}
+
+TEST(HtmlGenerator, CellsAreOrderedByColumnWithEntriesOrderBreakingTies)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("c3", 0, 3), plainEntry("c1a", 0, 1), plainEntry("c1b", 0, 1), plainEntry("c-2", 0, -2)};
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    const auto at = [&](const char* text) { return html.find(std::string(">") + text + "<"); };
+    EXPECT_LT(at("c-2"), at("c1a"));
+    EXPECT_LT(at("c1a"), at("c1b"));
+    EXPECT_LT(at("c1b"), at("c3"));
+}
+
+TEST(HtmlGenerator, LargestSpacingAndLastEnabledDividerOfTheRowWin)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("a", 0, 1), plainEntry("b", 0, 2), plainEntry("c", 0, 3)};
+    signature.entries[0].verticalSpacing = 4;
+    signature.entries[2].verticalSpacing = 10;
+    signature.entries[0].rowDividerEnabled = true;
+    signature.entries[0].rowDividerHeight = 3.0;
+    signature.entries[0].rowDividerWidth = 80;
+    signature.entries[0].rowDividerColor = "red";
+    signature.entries[1].rowDividerEnabled = true;  // later in column order; no length set
+    signature.entries[1].rowDividerHeight = 2.5;
+    const std::string html = HtmlGenerator::generateHtml(signature);
+
+    EXPECT_THAT(html, HasSubstr(cell(plainSpan("c")) + "<tr style=\"height:10px;\"><td></td></tr></tr></table>" +
+                                "<table class=\"signature-entry-row\"><tr><div class=\"horizontal_divider\" "
+                                "style=\"height: 2.5px; width: 250px; background-color: #000000;\"></div></tr></table></td>"));
+    EXPECT_EQ(occurrences(html, "horizontal_divider\" style"), 1U);
+}
+
+struct SpanCase {
+    const char* name;
+    std::function<void(SignatureEntry&)> change;
+    const char* span;
+};
+
+class EntryCellSpanTest : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(EntryCellSpanTest, BuildsTheSpanFromItsPieces)
+{
+    SignatureEntry entry = plainEntry("T");
+    GetParam().change(entry);
+    EXPECT_EQ(HtmlGenerator::entryCellHtml(entry), cell(GetParam().span));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, EntryCellSpanTest,
+    ::testing::Values(
+        SpanCase{"plain", [](SignatureEntry&) {}, "<span style=\"font-size: 12px; ; color: #000000;\">T</span>"},
+        SpanCase{"family", [](SignatureEntry& e) { e.fontFamily = "Open Sans"; },
+                 "<span style=\"font-size: 12px; font-family: Open Sans; color: #000000;\">T</span>"},
+        SpanCase{"underline", [](SignatureEntry& e) { e.textIsUnderlined = true; },
+                 "<span style=\"font-size: 12px; ; text-decoration:  underline; color: #000000;\">T</span>"},
+        SpanCase{"strike", [](SignatureEntry& e) { e.textIsCrossedThrough = true; },
+                 "<span style=\"font-size: 12px; ; text-decoration: line-through; color: #000000;\">T</span>"},
+        SpanCase{"both", [](SignatureEntry& e) { e.textIsCrossedThrough = e.textIsUnderlined = true; },
+                 "<span style=\"font-size: 12px; ; text-decoration: line-through underline; color: #000000;\">T</span>"},
+        SpanCase{"boldItalic", [](SignatureEntry& e) { e.textIsBold = e.textIsItalicized = true; },
+                 "<b><i><span style=\"font-size: 12px; ; color: #000000;\">T</span></i></b>"},
+        SpanCase{"unescaped", [](SignatureEntry& e) { e.detailText = "<b>&amp; \"x\""; e.textColor = "x;y"; e.fontSize = -4; },
+                 "<span style=\"font-size: -4px; ; color: x;y;\"><b>&amp; \"x\"</span>"},
+        SpanCase{"emptyText", [](SignatureEntry& e) { e.detailText = ""; },
+                 "<span style=\"font-size: 12px; ; color: #000000;\"></span>"},
+        SpanCase{"noText", [](SignatureEntry& e) { e.detailText.reset(); e.textIsBold = true; }, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(HtmlGenerator, LinksAndIconsWrapTheSpan)
+{
+    SignatureEntry entry = plainEntry("Mail me");
+    entry.url = "ada@example.com";
+    entry.iconUrl = "https://example.com/i.jpeg";
+    entry.iconSize = 16;
+    EXPECT_EQ(HtmlGenerator::entryCellHtml(entry),
+              cell("<a href=\"mailto:ada@example.com\"><img src=\"https://example.com/i.jpeg\" alt=\"\" style=\"width: "
+                   "16px; vertical-align: middle; margin-right: 5px;\">" + plainSpan("Mail me") + "</a>"));
+
+    entry.url = "";
+    entry.iconUrl = "";
+    EXPECT_EQ(HtmlGenerator::entryCellHtml(entry), cell("<a href=\"https://\">" + plainSpan("Mail me") + "</a>"));
+}
+
+TEST(HtmlGenerator, HugeRowNumbersStayBounded)
+{
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("first", 0), plainEntry("far", 9223372036854775807LL), plainEntry("mid", 20000)};
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    EXPECT_LT(html.size(), 5000U);
+    EXPECT_LT(html.find(">first<"), html.find(">mid<"));
+    EXPECT_LT(html.find(">mid<"), html.find(">far<"));
+}
+
+TEST(HtmlGenerator, LogsTheDocumentOnTheDebugChannel)
+{
+    std::vector<std::string> lines;
+    DebugLog::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    DebugLog::setEnabled(true);
+    const std::string html = HtmlGenerator::generateHtml(bareSignature());
+    DebugLog::setEnabled(false);
+    DebugLog::setSink({});
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], "HTML:\n*********\n\n" + html + "\n\n*********\n");
+}
+
+}  // namespace
+}  // namespace inkvane
