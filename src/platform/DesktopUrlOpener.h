@@ -1,0 +1,12 @@
+#pragma once
+
+#include "UrlOpener.h"
+
+namespace inkvane {
+
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override;
+};
+
+}  // namespace inkvane

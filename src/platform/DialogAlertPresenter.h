@@ -1,0 +1,13 @@
+#pragma once
+
+#include "AlertPresenter.h"
+
+namespace inkvane {
+
+// Shows each alert as an AlertDialog over the presenter's window.
+class DialogAlertPresenter : public AlertPresenter {
+public:
+    void present(QWidget* presenter, AlertRequest request) override;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace inkvane {
+
+// What a script run in a preview gave back: its value, or the error it
+// raised.
+struct ScriptResult {
+    QVariant value;
+    std::optional<QString> error;
+};
+
+// A view that shows one HTML document. Documents load with no base
+// address; their own scripts never run and a click never navigates away.
+// Scripts the application runs through `runScript` do run.
+class WebPreview : public QWidget {
+    Q_OBJECT
+public:
+    using ScriptCompletion = std::function<void(const ScriptResult&)>;
+
+    using QWidget::QWidget;
+
+    virtual void loadHtml(const QString& html) = 0;
+    virtual void runScript(const QString& script, ScriptCompletion completion = {}) = 0;
+    virtual void setZoomFactor(double factor) = 0;
+    virtual double zoomFactor() const = 0;
+    virtual void scrollToTopLeft() = 0;
+
+signals:
+    void loadFinished(bool ok);
+};
+
+}  // namespace inkvane
