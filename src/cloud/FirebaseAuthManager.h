@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace inkvane {
 
@@ -82,15 +83,20 @@ private:
     ~FirebaseAuthManager();
 
     void signInWithIdentityToolkit(const QString& method, const QByteArray& body, AccountCompletion completion);
+    void refreshIdToken();
+    void finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error);
     void adoptSession(Session session);
     void persistSession();
     void restoreSession();
+    void forgetSession();
 
     ServicesConfig config_;
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<AppleSignInProvider> appleProvider_;
     std::unique_ptr<RestClient> rest_;
     std::optional<Session> session_;
+    // Callers waiting for the token refresh in flight.
+    std::vector<TokenCompletion> waitingForToken_;
 };
 
 }  // namespace inkvane

@@ -3,6 +3,7 @@
 #include "CloudError.h"
 #include "FirebaseUser.h"
 #include "NotificationObserver.h"
+#include "ServicesConfig.h"
 #include "Signature.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +30,8 @@ public:
     using SignaturesCompletion = std::function<void(std::optional<std::vector<Signature>>, std::optional<CloudError>)>;
 
     static FirebaseManager& shared();
+
+    void configure(const ServicesConfig& config);
 
     std::optional<FirebaseUser> currentUser;
     std::vector<NotificationObserver> signOutObservers;

@@ -16,7 +16,7 @@ public:
 
     std::optional<std::string> load() override;
     void save(const std::string& secret) override;
-    void remove() override;
+    bool remove() override;
 
 private:
     QString service_;

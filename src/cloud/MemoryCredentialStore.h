@@ -9,7 +9,11 @@ class MemoryCredentialStore : public CredentialStore {
 public:
     std::optional<std::string> load() override { return secret_; }
     void save(const std::string& secret) override { secret_ = secret; }
-    void remove() override { secret_.reset(); }
+    bool remove() override
+    {
+        secret_.reset();
+        return true;
+    }
 
 private:
     std::optional<std::string> secret_;

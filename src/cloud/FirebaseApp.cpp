@@ -1,0 +1,76 @@
+#include "FirebaseApp.h"
+
+#include "FirebaseAuthManager.h"
+#include "FirebaseManager.h"
+#include "FirebaseStorageService.h"
+#include "KeychainCredentialStore.h"
+
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+#include "EmbeddedBackend.h"
+#endif
+
+#include <stdexcept>
+
+namespace inkvane {
+namespace {
+
+struct AppState {
+    ServicesConfig options;
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    std::unique_ptr<EmbeddedBackend> backend;
+#endif
+};
+
+AppState& state()
+{
+    static AppState instance;
+    return instance;
+}
+
+}  // namespace
+
+void FirebaseApp::configure()
+{
+    auto config = ServicesConfig::load();
+    if (!config.hosted) {
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+        auto backend = std::make_unique<EmbeddedBackend>();
+        backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory());
+        config = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend->port(),
+                                                 QString::fromLatin1(EmbeddedBackend::projectId),
+                                                 QString::fromLatin1(EmbeddedBackend::storageBucket));
+        state().backend = std::move(backend);
+#else
+        throw std::runtime_error("no hosted services are configured and this build has no embedded backend");
+#endif
+    }
+    configure(config, std::make_unique<KeychainCredentialStore>());
+}
+
+void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials)
+{
+    state().options = config;
+    FirebaseAuthManager::shared().configure(config, std::move(credentials));
+    FirebaseManager::shared().configure(config);
+    FirebaseStorageService::shared().configure(config);
+}
+
+const ServicesConfig& FirebaseApp::options() { return state().options; }
+
+EmbeddedBackend* FirebaseApp::embeddedBackend()
+{
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    return state().backend.get();
+#else
+    return nullptr;
+#endif
+}
+
+void FirebaseApp::shutDown()
+{
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    state().backend.reset();
+#endif
+}
+
+}  // namespace inkvane

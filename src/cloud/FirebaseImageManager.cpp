@@ -1,0 +1,280 @@
+#include "FirebaseImageManager.h"
+
+#include "BackgroundTask.h"
+#include "DebugLog.h"
+#include "FileText.h"
+#include "FirebaseStorageService.h"
+#include "ImageCache.h"
+#include "JpegCompressor.h"
+#include "LoadingOverlayHost.h"
+#include "QtSettingsStore.h"
+#include "RestClient.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace inkvane {
+namespace {
+
+using nlohmann::json;
+
+std::optional<QImage> decodedImage(const QByteArray& bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<QImage> cachedImage(const std::filesystem::path& file)
+{
+    try {
+        return decodedImage(QByteArray::fromStdString(FileText::read(file)));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+// Keeps a fetched image for later runs; a failure to write only costs a
+// fetch next time.
+void storeInCache(const QImage& image, const std::filesystem::path& file)
+{
+    const auto bytes = JpegCompressor::encode(image, 1.0);
+    if (!bytes) {
+        return;
+    }
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        FileText::writeAtomically(file, bytes->toStdString());
+    } catch (const std::exception&) {
+    }
+}
+
+std::optional<QImage> decodeAndCache(const QByteArray& bytes, const std::filesystem::path& file)
+{
+    auto image = decodedImage(bytes);
+    if (image) {
+        storeInCache(*image, file);
+    }
+    return image;
+}
+
+std::optional<std::string> rememberedUrl(const std::vector<Stored>& stored, const std::string& identifier)
+{
+    const auto found = std::find_if(stored.begin(), stored.end(),
+                                    [&](const Stored& entry) { return entry.identifier == identifier; });
+    if (found == stored.end()) {
+        return std::nullopt;
+    }
+    return found->url;
+}
+
+struct FolderListing {
+    std::vector<Stored> stored;
+    std::vector<FirebaseImageInfo> result;
+    std::size_t pendingRequests = 0;
+    FirebaseImageManager::ListCompletion completion;
+};
+
+struct DownloadBatch {
+    std::size_t total = 0;
+    std::vector<ImageDownload> result;
+    FirebaseImageManager::ProgressCallback progress;
+    FirebaseImageManager::DownloadCompletion completion;
+
+    void append(std::optional<QImage> image, const FirebaseImageInfo& info)
+    {
+        ImageDownload download{std::move(image), info, std::nullopt};
+        if (!download.image) {
+            download.error = ImageDownload::Error{};
+        }
+        result.push_back(std::move(download));
+        progress(static_cast<int>(result.size()), static_cast<int>(total));
+        if (result.size() == total) {
+            completion(std::move(result));
+        }
+    }
+};
+
+void fetchIntoCache(const FirebaseImageInfo& info, const std::filesystem::path& file, std::shared_ptr<DownloadBatch> batch)
+{
+    QNetworkReply* reply = RestClient::network().get(QNetworkRequest(info.url));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, info, file, batch] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            batch->append(std::nullopt, info);
+            return;
+        }
+        runInBackground([bytes = reply->readAll(), file] { return decodeAndCache(bytes, file); },
+                        [info, batch](std::optional<QImage> image) { batch->append(std::move(image), info); });
+    });
+}
+
+}  // namespace
+
+FirebaseImageManager& FirebaseImageManager::shared()
+{
+    static FirebaseImageManager instance;
+    return instance;
+}
+
+FirebaseImageManager::FirebaseImageManager()
+    : storage_(&FirebaseStorageService::shared()), settings_(&QtSettingsStore::shared())
+{
+}
+
+void FirebaseImageManager::setStorage(StorageService* storage) { storage_ = storage; }
+
+void FirebaseImageManager::setSettingsStore(SettingsStore* settings) { settings_ = settings; }
+
+std::optional<QByteArray> FirebaseImageManager::compressedJpegData(const QImage& image)
+{
+    return JpegCompressor::compress(image);
+}
+
+std::optional<QByteArray> FirebaseImageManager::compressedJpegDataFromFile(const QString& path)
+{
+    return JpegCompressor::compressFile(path);
+}
+
+void FirebaseImageManager::uploadImage(const QImage& image, const std::string& path, QObject* presenter,
+                                       UploadCompletion completion)
+{
+    runInBackground([image] { return compressedJpegData(image); },
+                    [this, path, presenter, completion = std::move(completion)](std::optional<QByteArray> data) {
+                        if (data) {
+                            uploadJpegData(*data, path, presenter, completion);
+                        }
+                    });
+}
+
+void FirebaseImageManager::uploadJpegData(const QByteArray& jpegData, const std::string& path, QObject* presenter,
+                                          UploadCompletion completion)
+{
+    const auto reference = storage_->reference().child(path + ".jpeg");
+    LoadingOverlayHost::current().show(presenter, [this, jpegData, reference, completion = std::move(completion)] {
+        storage_->upload(reference, jpegData, StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                         [completion](std::optional<StorageMetadata> metadata, std::optional<CloudError> error) {
+                             LoadingOverlayHost::current().hide([metadata, error, completion] {
+                                 if (error) {
+                                     debugLog("Error uploading image: " + error->localizedDescription().toStdString());
+                                 } else {
+                                     debugLog("Upload successful");
+                                 }
+                                 completion(error ? std::nullopt : metadata);
+                             });
+                         });
+    });
+}
+
+std::vector<Stored> FirebaseImageManager::loadStoredUrls() const
+{
+    std::vector<Stored> stored;
+    const auto value = settings_->binaryValue(processedIdentifiersKey);
+    if (!value) {
+        return stored;
+    }
+    const auto array = json::parse(*value, nullptr, false);
+    if (!array.is_array()) {
+        return stored;
+    }
+    for (const auto& element : array) {
+        if (!element.is_object() || !element.contains("url") || !element["url"].is_string()
+            || !element.contains("identifier") || !element["identifier"].is_string()) {
+            return {};
+        }
+        stored.push_back(Stored{element["url"].get<std::string>(), element["identifier"].get<std::string>()});
+    }
+    return stored;
+}
+
+void FirebaseImageManager::saveStoredUrls(const std::vector<Stored>& stored)
+{
+    auto array = json::array();
+    for (const auto& entry : stored) {
+        array.push_back({{"url", entry.url}, {"identifier", entry.identifier}});
+    }
+    settings_->setBinaryValue(processedIdentifiersKey, array.dump());
+}
+
+void FirebaseImageManager::getImagesFromFolder(const std::string& path, ListCompletion completion)
+{
+    auto listing = std::make_shared<FolderListing>();
+    listing->stored = loadStoredUrls();
+    listing->completion = std::move(completion);
+    storage_->listAll(storage_->reference().child(path), [this, listing](std::optional<StorageListResult> result,
+                                                                        std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error in listing files: " + error->localizedDescription().toStdString());
+            listing->completion({});
+            return;
+        }
+        if (!result) {
+            debugLog("Error getImagesFromFolder: error was nil but result was also nil");
+            return;
+        }
+        auto finishWhenDone = [this, listing] {
+            if (listing->pendingRequests == 0) {
+                saveStoredUrls(listing->stored);
+                listing->completion(std::move(listing->result));
+            }
+        };
+        std::vector<StorageReference> unknown;
+        for (const auto& item : result->items) {
+            if (auto url = rememberedUrl(listing->stored, item.fullPath())) {
+                listing->result.push_back(FirebaseImageInfo{item.name(), QUrl(QString::fromStdString(*url))});
+            } else {
+                unknown.push_back(item);
+            }
+        }
+        // The loop below counts as one more request, so the listing ends
+        // once, even when the storage reports synchronously.
+        listing->pendingRequests = unknown.size() + 1;
+        for (const auto& item : unknown) {
+            storage_->downloadUrl(item, [listing, item, finishWhenDone](std::optional<QUrl> url,
+                                                                        std::optional<CloudError> error) {
+                if (url) {
+                    listing->result.push_back(FirebaseImageInfo{item.name(), *url});
+                    listing->stored.push_back(Stored{url->toString(QUrl::FullyEncoded).toStdString(), item.fullPath()});
+                } else {
+                    debugLog("Error getting URL for item: " + item.name() + ", "
+                             + (error ? error->localizedDescription().toStdString() : std::string()));
+                }
+                --listing->pendingRequests;
+                finishWhenDone();
+            });
+        }
+        --listing->pendingRequests;
+        finishWhenDone();
+    });
+}
+
+void FirebaseImageManager::downloadImages(const std::vector<FirebaseImageInfo>& infos, ProgressCallback progress,
+                                          DownloadCompletion completion)
+{
+    if (infos.empty()) {
+        completion({});
+        return;
+    }
+    auto batch = std::make_shared<DownloadBatch>();
+    batch->total = infos.size();
+    batch->progress = std::move(progress);
+    batch->completion = std::move(completion);
+    for (const auto& info : infos) {
+        const auto file = ImageCache::shared().cacheFileURL(info.url.toString(QUrl::FullyEncoded));
+        runInBackground([file] { return cachedImage(file); }, [info, file, batch](std::optional<QImage> image) {
+            if (image) {
+                batch->append(std::move(image), info);
+            } else {
+                fetchIntoCache(info, file, batch);
+            }
+        });
+    }
+}
+
+}  // namespace inkvane

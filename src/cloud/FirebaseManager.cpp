@@ -1,0 +1,320 @@
+#include "FirebaseManager.h"
+
+#include "DebugLog.h"
+#include "FirebaseAuthManager.h"
+#include "FirebaseStorageService.h"
+#include "FirebaseUserDocument.h"
+#include "FirestoreClient.h"
+#include "FirestoreValueCodec.h"
+#include "SignatureDecoder.h"
+#include "SignatureEncoder.h"
+#include "SignatureLists.h"
+
+namespace inkvane {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* usersCollection = "users";
+constexpr const char* signaturesCollection = "signatures";
+constexpr const char* templatesCollection = "signatureTemplates";
+
+std::string userPath(const std::string& userId) { return std::string(usersCollection) + "/" + userId; }
+
+std::string signaturesPath(const std::string& userId) { return userPath(userId) + "/" + signaturesCollection; }
+
+std::string describe(const CloudError& error) { return error.localizedDescription().toStdString(); }
+
+std::optional<Signature> signatureFrom(const json& document)
+{
+    try {
+        const auto record = FirestoreValueCodec::fromFields(document.value("fields", json::object()));
+        return SignatureDecoder::decode(record.dump());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The document id is the last component of the document's resource name.
+std::string documentId(const json& document)
+{
+    const auto name = document.value("name", std::string());
+    return name.substr(name.rfind('/') + 1);
+}
+
+// Counts down a group of parallel operations and keeps the last error.
+struct ParallelGroup {
+    std::size_t remaining = 0;
+    std::optional<CloudError> lastError;
+};
+
+}  // namespace
+
+FirebaseManager& FirebaseManager::shared()
+{
+    static FirebaseManager instance;
+    return instance;
+}
+
+FirebaseManager::FirebaseManager()
+    : firestore_(std::make_unique<FirestoreClient>()), storage_(&FirebaseStorageService::shared())
+{
+}
+
+FirebaseManager::~FirebaseManager() = default;
+
+void FirebaseManager::configure(const ServicesConfig& config) { firestore_->configure(config); }
+
+void FirebaseManager::setStorage(StorageService* storage) { storage_ = storage; }
+
+void FirebaseManager::fetchCurrentUser(UserCompletion completion)
+{
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    if (!account) {
+        completion(std::nullopt, std::nullopt);
+        return;
+    }
+    firestore_->getDocument(userPath(account->uid.toStdString()),
+                            [this, completion = std::move(completion)](std::optional<json> fields,
+                                                                      std::optional<CloudError> error) {
+                                if (error) {
+                                    if (!error->isNotFound()) {
+                                        debugLog(describe(*error));
+                                    }
+                                    completion(std::nullopt, std::move(error));
+                                    return;
+                                }
+                                try {
+                                    currentUser = FirebaseUserDocument::fromFields(*fields);
+                                } catch (const std::exception& decodingFailure) {
+                                    completion(std::nullopt, CloudError::local(QStringLiteral("DATA_LOSS"),
+                                                                               QString::fromUtf8(decodingFailure.what())));
+                                    return;
+                                }
+                                completion(currentUser, std::nullopt);
+                            });
+}
+
+void FirebaseManager::createNewFirebaseUser(UserCompletion completion)
+{
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    if (!account) {
+        completion(std::nullopt, std::nullopt);
+        return;
+    }
+    FirebaseUser user;
+    user.id = account->uid.toStdString();
+    user.createdDate = std::chrono::system_clock::now();
+    firestore_->setDocument(userPath(user.id), FirebaseUserDocument::toFields(user),
+                            [user, completion = std::move(completion)](std::optional<CloudError> error) {
+                                if (error) {
+                                    debugLog("Error createNewFirebaseUser: " + describe(*error));
+                                    completion(std::nullopt, std::move(error));
+                                    return;
+                                }
+                                completion(user, std::nullopt);
+                            });
+}
+
+void FirebaseManager::updateUserFields(const json& fields, ErrorCompletion completion)
+{
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    if (!account) {
+        return;
+    }
+    json typedFields;
+    try {
+        typedFields = FirestoreValueCodec::toFields(fields);
+    } catch (const std::exception& failure) {
+        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"), QString::fromUtf8(failure.what())));
+        return;
+    }
+    firestore_->updateFields(userPath(account->uid.toStdString()), typedFields, std::move(completion));
+}
+
+void FirebaseManager::getSignatures(SignaturesCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    listSignatures(signaturesPath(currentUser->id), std::move(completion));
+}
+
+void FirebaseManager::getTemplateSignatures(SignaturesCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    listSignatures(templatesCollection, std::move(completion));
+}
+
+void FirebaseManager::listSignatures(const std::string& collectionPath, SignaturesCompletion completion)
+{
+    firestore_->listDocuments(collectionPath, [completion = std::move(completion)](
+                                                  std::optional<std::vector<json>> documents,
+                                                  std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error getting signatures: " + describe(*error));
+            completion(std::nullopt, std::move(error));
+            return;
+        }
+        std::vector<Signature> signatures;
+        for (const auto& document : *documents) {
+            if (auto signature = signatureFrom(document)) {
+                signatures.push_back(std::move(*signature));
+            }
+        }
+        completion(std::move(signatures), std::nullopt);
+    });
+}
+
+void FirebaseManager::addEmailSignature(const Signature& signature, ErrorCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    writeSignature(signaturesPath(currentUser->id) + "/" + signature.id, signature, std::move(completion));
+}
+
+void FirebaseManager::addTemplateSignature(const Signature& signature, ErrorCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    writeSignature(std::string(templatesCollection) + "/" + signature.id, signature, std::move(completion));
+}
+
+void FirebaseManager::writeSignature(const std::string& documentPath, const Signature& signature,
+                                     ErrorCompletion completion)
+{
+    json fields;
+    try {
+        fields = FirestoreValueCodec::toFields(json::parse(SignatureEncoder::toJsonText(signature)));
+    } catch (const std::exception&) {
+        return;
+    }
+    firestore_->setDocument(documentPath, fields, [completion = std::move(completion)](std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error adding email signature: " + describe(*error));
+        }
+        completion(std::move(error));
+    });
+}
+
+void FirebaseManager::deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    deleteSignature(signaturesPath(currentUser->id) + "/" + signatureId, std::move(completion));
+}
+
+void FirebaseManager::deleteTemplateSignature(const std::string& signatureId, ErrorCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    deleteSignature(std::string(templatesCollection) + "/" + signatureId, std::move(completion));
+}
+
+void FirebaseManager::deleteSignature(const std::string& documentPath, ErrorCompletion completion)
+{
+    firestore_->deleteDocument(documentPath, [completion = std::move(completion)](std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error deleting email signature: " + describe(*error));
+        }
+        completion(std::move(error));
+    });
+}
+
+void FirebaseManager::deleteUserData(const std::string& userId, ErrorCompletion completion)
+{
+    deleteImageFiles(userId, [this, userId, completion = std::move(completion)](std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error deleting images:" + describe(*error));
+        }
+        deleteSignatureDocuments(userId, [this, userId, completion] {
+            deleteUserDocumentAndAccount(userId, completion);
+        });
+    });
+}
+
+void FirebaseManager::deleteImageFiles(const std::string& userId, ErrorCompletion then)
+{
+    const auto folder = storage_->reference().child(userPath(userId) + "/images");
+    storage_->listAll(folder, [this, then = std::move(then)](std::optional<StorageListResult> listing,
+                                                             std::optional<CloudError> error) {
+        if (error || !listing || listing->items.empty()) {
+            then(std::move(error));
+            return;
+        }
+        auto group = std::make_shared<ParallelGroup>();
+        group->remaining = listing->items.size();
+        for (const auto& item : listing->items) {
+            storage_->deleteObject(item, [group, then](std::optional<CloudError> error) {
+                if (error) {
+                    group->lastError = std::move(error);
+                }
+                if (--group->remaining == 0) {
+                    then(group->lastError);
+                }
+            });
+        }
+    });
+}
+
+void FirebaseManager::deleteSignatureDocuments(const std::string& userId, std::function<void()> then)
+{
+    firestore_->listDocuments(signaturesPath(userId), [this, userId, then = std::move(then)](
+                                                          std::optional<std::vector<json>> documents,
+                                                          std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error deleting email signature: " + describe(*error));
+        }
+        if (!documents || documents->empty()) {
+            then();
+            return;
+        }
+        auto group = std::make_shared<ParallelGroup>();
+        group->remaining = documents->size();
+        for (const auto& document : *documents) {
+            firestore_->deleteDocument(signaturesPath(userId) + "/" + documentId(document),
+                                       [group, then](std::optional<CloudError> error) {
+                                           if (error) {
+                                               debugLog("Error deleting email signature: " + describe(*error));
+                                           }
+                                           if (--group->remaining == 0) {
+                                               then();
+                                           }
+                                       });
+        }
+    });
+}
+
+void FirebaseManager::deleteUserDocumentAndAccount(const std::string& userId, ErrorCompletion completion)
+{
+    firestore_->deleteDocument(userPath(userId), [completion = std::move(completion)](std::optional<CloudError> error) {
+        if (error) {
+            debugLog("Error deleting images:" + describe(*error));
+        }
+        auto& auth = FirebaseAuthManager::shared();
+        if (!auth.currentAccount()) {
+            return;
+        }
+        auth.deleteCurrentAccount(completion);
+    });
+}
+
+void FirebaseManager::signOut()
+{
+    SignatureLists::shared().signatures.clear();
+    // A copy: an observer may register another while the list runs.
+    const auto observers = signOutObservers;
+    for (const auto& observer : observers) {
+        observer.notification();
+    }
+    currentUser.reset();
+    FirebaseAuthManager::shared().signOut();
+}
+
+}  // namespace inkvane

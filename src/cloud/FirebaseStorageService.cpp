@@ -1,0 +1,212 @@
+#include "FirebaseStorageService.h"
+
+#include "AuthorizedRequest.h"
+#include "RestClient.h"
+#include "Uuid.h"
+
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+namespace inkvane {
+namespace {
+
+using nlohmann::json;
+
+constexpr int listingPageSize = 1000;
+const QByteArray authorizationScheme = "Firebase ";
+
+std::optional<json> parseObject(const QByteArray& body)
+{
+    auto parsed = json::parse(body.begin(), body.end(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+CloudError malformedAnswer()
+{
+    return CloudError::local(QStringLiteral("INTERNAL"), QStringLiteral("The storage service sent an answer that could not be read."));
+}
+
+StorageMetadata metadataFrom(const json& object)
+{
+    StorageMetadata metadata;
+    metadata.fullPath = object.value("name", std::string());
+    metadata.name = metadata.fullPath.substr(metadata.fullPath.rfind('/') + 1);
+    metadata.bucket = object.value("bucket", std::string());
+    metadata.contentType = object.value("contentType", std::string());
+    if (const auto size = object.find("size"); size != object.end()) {
+        metadata.size = size->is_string() ? QString::fromStdString(size->get<std::string>()).toLongLong()
+                                          : size->is_number_integer() ? size->get<long long>() : 0;
+    }
+    return metadata;
+}
+
+// The service's multipart upload: the metadata as JSON, then the bytes.
+RestClient::Request multipartUpload(QUrl url, const std::string& fullPath, const QByteArray& bytes,
+                                    const StorageMetadata& metadata)
+{
+    const QByteArray boundary = QByteArray::fromStdString(newUuidText());
+    const json description{{"name", fullPath}, {"contentType", metadata.contentType}};
+    RestClient::Request request;
+    request.method = "POST";
+    request.url = std::move(url);
+    request.headers.append(qMakePair(QByteArray("X-Goog-Upload-Protocol"), QByteArray("multipart")));
+    request.contentType = "multipart/related; boundary=" + boundary;
+    request.body = "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n"
+        + QByteArray::fromStdString(description.dump()) + "\r\n--" + boundary
+        + "\r\nContent-Type: " + QByteArray::fromStdString(metadata.contentType) + "\r\n\r\n" + bytes + "\r\n--"
+        + boundary + "--";
+    return request;
+}
+
+std::string withoutTrailingSlash(std::string path)
+{
+    while (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+}  // namespace
+
+struct FirebaseStorageService::ListingState {
+    StorageReference folder;
+    QString pageToken;
+    StorageListResult result;
+    ListCompletion completion;
+};
+
+FirebaseStorageService& FirebaseStorageService::shared()
+{
+    static FirebaseStorageService instance;
+    return instance;
+}
+
+FirebaseStorageService::FirebaseStorageService(ServicesConfig config)
+    : config_(std::move(config)), rest_(std::make_unique<RestClient>())
+{
+}
+
+FirebaseStorageService::~FirebaseStorageService() = default;
+
+void FirebaseStorageService::configure(const ServicesConfig& config) { config_ = config; }
+
+QUrl FirebaseStorageService::objectUrl(const StorageReference& reference) const
+{
+    return QUrl(config_.storageObjectsUrl().toString() + QLatin1Char('/')
+                    + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(reference.fullPath()))),
+                QUrl::StrictMode);
+}
+
+void FirebaseStorageService::upload(const StorageReference& reference, const QByteArray& bytes,
+                                    const StorageMetadata& metadata, UploadCompletion completion)
+{
+    auto url = config_.storageObjectsUrl();
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("name"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(reference.fullPath()))));
+    url.setQuery(query);
+    AuthorizedRequest::send(*rest_, multipartUpload(url, reference.fullPath(), bytes, metadata), authorizationScheme,
+                            [completion = std::move(completion)](std::optional<QByteArray> body,
+                                                                 std::optional<CloudError> error) {
+                                if (error) {
+                                    completion(std::nullopt, std::move(error));
+                                    return;
+                                }
+                                const auto object = parseObject(*body);
+                                if (!object) {
+                                    completion(std::nullopt, malformedAnswer());
+                                    return;
+                                }
+                                completion(metadataFrom(*object), std::nullopt);
+                            });
+}
+
+void FirebaseStorageService::listAll(const StorageReference& folder, ListCompletion completion)
+{
+    auto state = std::make_shared<ListingState>();
+    state->folder = folder;
+    state->completion = std::move(completion);
+    listPage(std::move(state));
+}
+
+void FirebaseStorageService::listPage(std::shared_ptr<ListingState> state)
+{
+    auto url = config_.storageObjectsUrl();
+    QUrlQuery query;
+    const auto prefix = state->folder.fullPath().empty() ? std::string() : state->folder.fullPath() + "/";
+    query.addQueryItem(QStringLiteral("prefix"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(prefix))));
+    query.addQueryItem(QStringLiteral("delimiter"), QStringLiteral("%2F"));
+    query.addQueryItem(QStringLiteral("maxResults"), QString::number(listingPageSize));
+    if (!state->pageToken.isEmpty()) {
+        query.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(state->pageToken)));
+    }
+    url.setQuery(query);
+    AuthorizedRequest::send(
+        *rest_, RestClient::jsonRequest("GET", url), authorizationScheme,
+        [this, state](std::optional<QByteArray> body, std::optional<CloudError> error) {
+            if (error) {
+                state->completion(std::nullopt, std::move(error));
+                return;
+            }
+            const auto page = parseObject(*body);
+            if (!page) {
+                state->completion(std::nullopt, malformedAnswer());
+                return;
+            }
+            const StorageReference root;
+            for (const auto& item : page->value("items", json::array())) {
+                state->result.items.push_back(root.child(item.value("name", std::string())));
+            }
+            for (const auto& prefix : page->value("prefixes", json::array())) {
+                if (prefix.is_string()) {
+                    state->result.prefixes.push_back(root.child(withoutTrailingSlash(prefix.get<std::string>())));
+                }
+            }
+            state->pageToken = QString::fromStdString(page->value("nextPageToken", std::string()));
+            if (state->pageToken.isEmpty()) {
+                state->completion(std::move(state->result), std::nullopt);
+                return;
+            }
+            listPage(state);
+        });
+}
+
+void FirebaseStorageService::downloadUrl(const StorageReference& reference, UrlCompletion completion)
+{
+    const auto url = objectUrl(reference);
+    AuthorizedRequest::send(
+        *rest_, RestClient::jsonRequest("GET", url), authorizationScheme,
+        [url, completion = std::move(completion)](std::optional<QByteArray> body, std::optional<CloudError> error) {
+            if (error) {
+                completion(std::nullopt, std::move(error));
+                return;
+            }
+            const auto object = parseObject(*body);
+            const auto tokens = object ? QString::fromStdString(object->value("downloadTokens", std::string())) : QString();
+            if (tokens.isEmpty()) {
+                completion(std::nullopt, CloudError::local(QStringLiteral("NO_DOWNLOAD_URL"),
+                                                           QStringLiteral("The object has no download URL.")));
+                return;
+            }
+            QUrl download = url;
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("alt"), QStringLiteral("media"));
+            query.addQueryItem(QStringLiteral("token"), tokens.section(QLatin1Char(','), 0, 0));
+            download.setQuery(query);
+            completion(download, std::nullopt);
+        });
+}
+
+void FirebaseStorageService::deleteObject(const StorageReference& reference, ErrorCompletion completion)
+{
+    AuthorizedRequest::send(*rest_, RestClient::jsonRequest("DELETE", objectUrl(reference)), authorizationScheme,
+                            [completion = std::move(completion)](std::optional<QByteArray>, std::optional<CloudError> error) {
+                                completion(std::move(error));
+                            });
+}
+
+}  // namespace inkvane

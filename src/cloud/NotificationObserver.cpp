@@ -1,0 +1,12 @@
+#include "NotificationObserver.h"
+
+#include "Uuid.h"
+
+namespace inkvane {
+
+NotificationObserver NotificationObserver::make(std::function<void()> notification)
+{
+    return NotificationObserver{newUuidText(), std::move(notification)};
+}
+
+}  // namespace inkvane
