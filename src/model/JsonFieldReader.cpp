@@ -23,12 +23,55 @@ std::string jsonKindName(simdjson::dom::element_type type)
     return "an unknown value";
 }
 
+namespace {
+
+std::size_t keyHash(std::string_view key)
+{
+    std::size_t hash = 14695981039346656037ULL;  // FNV-1a
+    for (const char c : key) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    return hash;
+}
+
+}  // namespace
+
 JsonFieldReader::JsonFieldReader(simdjson::dom::element element, std::string path) : path_(std::move(path))
 {
     if (element.get_object().get(object_) != simdjson::SUCCESS) {
         const std::string where = path_.empty() ? "the record" : path_;
         throw DecodingError(where + ": expected an object, found " + jsonKindName(element.type()));
     }
+    if (object_.size() > tableSize / 2) {
+        return;
+    }
+    for (const simdjson::dom::key_value_pair field : object_) {
+        std::size_t slot = keyHash(field.key) % tableSize;
+        while (fields_[slot].used && fields_[slot].key != field.key) {
+            slot = (slot + 1) % tableSize;
+        }
+        if (!fields_[slot].used) {  // a repeated key keeps its first value, as a search would
+            fields_[slot] = {field.key, field.value, true};
+        }
+    }
+    indexed_ = true;
+}
+
+std::optional<simdjson::dom::element> JsonFieldReader::find(std::string_view key) const
+{
+    if (!indexed_) {
+        simdjson::dom::element value;
+        if (object_.at_key(key).get(value) != simdjson::SUCCESS) {
+            return std::nullopt;
+        }
+        return value;
+    }
+    for (std::size_t slot = keyHash(key) % tableSize; fields_[slot].used; slot = (slot + 1) % tableSize) {
+        if (fields_[slot].key == key) {
+            return fields_[slot].value;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string JsonFieldReader::fieldPath(std::string_view key) const
@@ -43,8 +86,8 @@ void JsonFieldReader::fail(std::string_view key, const std::string& problem) con
 
 std::optional<simdjson::dom::element> JsonFieldReader::present(std::string_view key) const
 {
-    simdjson::dom::element value;
-    if (object_.at_key(key).get(value) != simdjson::SUCCESS || value.is_null()) {
+    const auto value = find(key);
+    if (!value || value->is_null()) {
         return std::nullopt;
     }
     return value;
@@ -52,14 +95,14 @@ std::optional<simdjson::dom::element> JsonFieldReader::present(std::string_view 
 
 simdjson::dom::element JsonFieldReader::required(std::string_view key) const
 {
-    simdjson::dom::element value;
-    if (object_.at_key(key).get(value) != simdjson::SUCCESS) {
+    const auto value = find(key);
+    if (!value) {
         fail(key, "required key is missing");
     }
-    if (value.is_null()) {
+    if (value->is_null()) {
         fail(key, "required key is null");
     }
-    return value;
+    return *value;
 }
 
 std::string JsonFieldReader::readText(std::string_view key, simdjson::dom::element value) const

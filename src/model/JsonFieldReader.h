@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,7 +41,20 @@ private:
     std::int64_t readInteger(std::string_view key, simdjson::dom::element value) const;
     double readNumber(std::string_view key, simdjson::dom::element value) const;
 
+    // The object's fields indexed once by key, so each read is one probe
+    // instead of a scan of every field. Objects too large for the table
+    // (never a record) are searched field by field.
+    struct Field {
+        std::string_view key;
+        simdjson::dom::element value;
+        bool used = false;
+    };
+    static constexpr std::size_t tableSize = 64;
+    std::optional<simdjson::dom::element> find(std::string_view key) const;
+
     simdjson::dom::object object_;
+    std::array<Field, tableSize> fields_{};
+    bool indexed_ = false;
     std::string path_;
 };
 

@@ -66,6 +66,23 @@ TEST(SignatureDecoder, UnknownKeysAreIgnoredAndNumbersKeepTheirPrecision)
     EXPECT_EQ(signature.entries[0].rowDividerHeight, 1e-3);
 }
 
+TEST(SignatureDecoder, ObjectsWithManyKeysAndRepeatedKeysReadTheSameWay)
+{
+    json object = minimal();
+    for (int i = 0; i < 40; ++i) {
+        object["extra" + std::to_string(i)] = i;
+    }
+    EXPECT_EQ(SignatureDecoder::decode(object.dump()).logoSize, 75);
+
+    // A repeated key: the first occurrence is read, with or without the index.
+    std::string text = object.dump();
+    text.insert(1, "\"logoSize\": 1, ");
+    EXPECT_EQ(SignatureDecoder::decode(text).logoSize, 1);
+    text = fixtures::minimalSignatureJson();
+    text.insert(1, "\"logoSize\": 2, ");
+    EXPECT_EQ(SignatureDecoder::decode(text).logoSize, 2);
+}
+
 TEST(SignatureDecoder, EveryDecodingMakesFreshEntryIdentifiers)
 {
     const std::string text = fixtures::minimalSignatureJson();
