@@ -54,7 +54,9 @@ json FirestoreValueCodec::fromValue(const json& value)
     if (!value.is_object() || value.size() != 1) {
         throw std::invalid_argument("a document value must name exactly one kind");
     }
-    const auto& [kind, content] = *value.items().begin();
+    const auto only = value.begin();
+    const std::string kind = only.key();
+    const json& content = only.value();
     if (kind == "nullValue") {
         return nullptr;
     }
