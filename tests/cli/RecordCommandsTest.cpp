@@ -2,6 +2,7 @@
 #include "FileText.h"
 #include "HtmlGenerator.h"
 #include "SignatureDecoder.h"
+#include "TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -37,8 +38,9 @@ Outcome runCli(std::vector<std::string> arguments)
 // Runs the real binary with `input` on standard input.
 Outcome runBinary(const std::string& arguments, const std::string& input)
 {
-    const fs::path inputFile = fs::temp_directory_path() / ("inkvane-cli-in-" + std::to_string(::getpid()));
-    const fs::path errFile = fs::temp_directory_path() / ("inkvane-cli-err-" + std::to_string(::getpid()));
+    const testing::TemporaryDirectory temporary;
+    const fs::path inputFile = temporary / "input";
+    const fs::path errFile = temporary / "stderr";
     FileText::writeAtomically(inputFile, input);
     const std::string command = std::string(INKVANE_CLI_PATH) + " " + arguments + " < " + inputFile.string() + " 2> " +
                                 errFile.string();
@@ -49,18 +51,13 @@ Outcome runBinary(const std::string& arguments, const std::string& input)
         out.append(buffer, n);
     }
     const int status = ::pclose(pipe);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, FileText::read(errFile)};
-    fs::remove(inputFile);
-    fs::remove(errFile);
-    return outcome;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, FileText::read(errFile)};
 }
 
 class RecordCommandsTest : public ::testing::Test {
 protected:
-    fs::path directory = fs::temp_directory_path() / ("inkvane-cli-" + std::to_string(::getpid()) + "-" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(directory); }
-    void TearDown() override { fs::remove_all(directory); }
+    testing::TemporaryDirectory temporary;
+    const fs::path& directory = temporary.path();
 
     fs::path write(const std::string& name, const std::string& text)
     {

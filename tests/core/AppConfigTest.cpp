@@ -1,5 +1,6 @@
 #include "AppConfig.h"
 #include "FileText.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,7 @@ namespace {
 
 TEST(AppConfig, ShippedDefaultsAreCompleteAndUserValuesOverrideKeyByKey)
 {
-    const auto directory = std::filesystem::temp_directory_path() / ("inkvane-config-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
+    const testing::TemporaryDirectory directory;
     FileText::writeAtomically(directory / "user.json",
                               R"({"supportEmail": "help@example.org", "placeholderLogoUrl": 7, "unknown": "x"})");
 
@@ -26,17 +26,14 @@ TEST(AppConfig, ShippedDefaultsAreCompleteAndUserValuesOverrideKeyByKey)
                                    &config.office365TutorialUrl, &config.sparkTutorialUrl}) {
         EXPECT_EQ(url->rfind("https://", 0), 0U) << *url;
     }
-    std::filesystem::remove_all(directory);
 }
 
 TEST(AppConfig, UnreadableFilesFallBackToBuiltInDefaults)
 {
-    const auto directory = std::filesystem::temp_directory_path() / ("inkvane-config-bad-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
+    const testing::TemporaryDirectory directory;
     FileText::writeAtomically(directory / "broken.json", "{ not json");
     const AppConfig config = AppConfig::loadFrom(directory / "broken.json", directory / "missing.json");
     EXPECT_EQ(config.supportEmail, AppConfig{}.supportEmail);
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 #include "FileText.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace inkvane {
 namespace {
 
 class FileTextTest : public ::testing::Test {
 protected:
-    std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                      ("inkvane-filetext-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(directory); }
-    void TearDown() override { std::filesystem::remove_all(directory); }
+    testing::TemporaryDirectory temporary;
+    const std::filesystem::path& directory = temporary.path();
 };
 
 TEST_F(FileTextTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)

@@ -1,6 +1,7 @@
 #include "DecodingError.h"
 #include "FontCatalogue.h"
 #include "FileText.h"
+#include "TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +68,10 @@ TEST(FontCatalogue, LoadsTheShippedCatalogueWithEmailSafeFamiliesFirst)
 
 TEST(FontCatalogue, MissingOrUndecodableFilesAreUnavailable)
 {
-    const auto directory = std::filesystem::temp_directory_path() / ("inkvane-fonts-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
-    EXPECT_FALSE(FontCatalogue::loadFontCatalogue(directory));
+    const testing::TemporaryDirectory directory;
+    EXPECT_FALSE(FontCatalogue::loadFontCatalogue(directory.path()));
     FileText::writeAtomically(directory / "fonts.json", "{\"items\": [");
-    EXPECT_FALSE(FontCatalogue::loadFontCatalogue(directory));
-    std::filesystem::remove_all(directory);
+    EXPECT_FALSE(FontCatalogue::loadFontCatalogue(directory.path()));
 }
 
 }  // namespace
