@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Database.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace inkvane {
+
+struct Account {
+    std::string uid;
+    std::optional<std::string> email;
+    std::optional<std::string> passwordHash;
+    std::optional<std::string> appleSubject;
+    std::optional<std::string> displayName;
+    bool emailVerified = false;
+    std::int64_t createdAtMillis = 0;
+    std::int64_t lastLoginAtMillis = 0;
+    std::optional<std::int64_t> passwordUpdatedAtMillis;
+    std::int64_t validSinceSeconds = 0;
+
+    // "password" for accounts with a password, otherwise "apple.com".
+    std::string signInProvider() const { return passwordHash || !appleSubject ? "password" : "apple.com"; }
+};
+
+// Accounts, their refresh tokens and their one-time codes. Tokens and codes
+// are stored as SHA-256 digests only.
+class AccountStore {
+public:
+    explicit AccountStore(Database& database);
+
+    std::optional<Account> byUid(const std::string& uid);
+    std::optional<Account> byEmail(const std::string& email);
+    std::optional<Account> byAppleSubject(const std::string& subject);
+
+    // None when the e-mail address is taken.
+    std::optional<Account> createWithPassword(const std::string& email, const std::string& passwordHash);
+    std::optional<Account> createWithApple(const std::string& subject,
+                                           const std::optional<std::string>& email);
+    void recordSignIn(const std::string& uid);
+    // Sets a new password and revokes every refresh token of the account.
+    void changePassword(const std::string& uid, const std::string& passwordHash);
+    // Removes the account with its tokens and codes; false when there was none.
+    bool remove(const std::string& uid);
+
+    std::string issueRefreshToken(const std::string& uid);
+    std::optional<std::string> uidOfRefreshToken(const std::string& refreshToken);
+
+    std::string issueOneTimeCode(const std::string& uid, const std::string& requestType,
+                                 std::chrono::seconds lifetime);
+    struct OneTimeCode {
+        std::string uid;
+        std::string requestType;
+        bool expired = false;
+    };
+    std::optional<OneTimeCode> findOneTimeCode(const std::string& code);
+    // Finds and removes the code in one step, so that it is used only once.
+    std::optional<OneTimeCode> takeOneTimeCode(const std::string& code);
+
+    static std::string normalisedEmail(const std::string& email);
+
+private:
+    std::optional<Account> findBy(const std::string& column, const std::string& value);
+    std::optional<Account> insert(const Account& account);
+
+    Database& m_database;
+};
+
+}  // namespace inkvane

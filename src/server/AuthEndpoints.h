@@ -1,0 +1,46 @@
+#pragma once
+
+#include "AccountStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace inkvane {
+
+class HttpExchange;
+struct ServerContext;
+
+// Identity Toolkit v1: accounts:signUp, signInWithPassword, sendOobCode
+// (PASSWORD_RESET), resetPassword, signInWithIdp (apple.com), lookup and
+// delete, answered with the service's own response and error bodies.
+class AuthEndpoints {
+public:
+    explicit AuthEndpoints(ServerContext& context);
+
+    // `action` is the text after "accounts:".
+    void handle(HttpExchange& exchange, std::string_view action);
+
+    static constexpr std::size_t minimumPasswordLength = 6;
+
+private:
+    nlohmann::json signUp(const nlohmann::json& request);
+    nlohmann::json signInWithPassword(const nlohmann::json& request, const std::string& clientAddress);
+    nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey);
+    nlohmann::json resetPassword(const nlohmann::json& request);
+    nlohmann::json signInWithIdp(const nlohmann::json& request);
+    nlohmann::json lookup(const nlohmann::json& request);
+    nlohmann::json deleteAccount(const nlohmann::json& request);
+
+    // A signed-in response: tokens for the account, which is recorded as
+    // signed in now.
+    nlohmann::json session(const Account& account, const std::string& kind);
+    Account accountOfIdToken(const nlohmann::json& request);
+    void refuseWhenLimited(const std::string& email, const std::string& clientAddress);
+    void deliverResetLink(const Account& account, const std::string& code, const std::string& apiKey);
+
+    ServerContext& m_context;
+};
+
+}  // namespace inkvane

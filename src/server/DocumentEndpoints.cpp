@@ -1,0 +1,468 @@
+#include "DocumentEndpoints.h"
+
+#include "AccessRules.h"
+#include "ApiError.h"
+#include "BodyLimit.h"
+#include "Crypto.h"
+#include "FirestoreQuery.h"
+#include "FirestoreValue.h"
+#include "HttpExchange.h"
+#include "JsonBody.h"
+#include "ServerContext.h"
+#include "TimeText.h"
+
+#include <charconv>
+
+namespace inkvane {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr std::size_t defaultPageSize = 1000;
+constexpr std::size_t maxPageSize = 10000;
+constexpr std::size_t maxWritesPerCommit = 500;
+const std::vector<std::string> rootVerbs = {"batchGet", "commit", "runQuery", "beginTransaction", "rollback",
+                                            "listCollectionIds", "batchWrite", "runAggregationQuery", "listen",
+                                            "write", "partitionQuery"};
+
+[[noreturn]] void notFound() { throw ApiError::notFound("The requested resource was not found."); }
+
+std::size_t pageSizeOf(const std::optional<std::string>& text)
+{
+    if (!text || text->empty()) {
+        return defaultPageSize;
+    }
+    std::size_t size = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), size);
+    if (error != std::errc() || end != text->data() + text->size()) {
+        throw ApiError::invalidArgument("Invalid value for pageSize: " + *text);
+    }
+    return size == 0 ? defaultPageSize : std::min(size, maxPageSize);
+}
+
+std::int64_t updateTimeOf(const std::string& text)
+{
+    const auto micros = TimeText::parseRfc3339(text);
+    if (!micros) {
+        throw ApiError::invalidArgument("Invalid value for currentDocument.updateTime: " + text);
+    }
+    return *micros;
+}
+
+void checkOnly(const json& object, std::initializer_list<const char*> allowed, const std::string& what)
+{
+    for (const auto& [key, unused] : object.items()) {
+        if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* name) { return key == name; })) {
+            throw ApiError::invalidArgument("Invalid JSON payload received. Unknown name \"" + key + "\" in "
+                                            + what + ".");
+        }
+    }
+}
+
+std::vector<FieldPath> fieldPathsOf(const json& mask)
+{
+    std::vector<FieldPath> paths;
+    if (!mask.is_object() || !mask.value("fieldPaths", json::array()).is_array()) {
+        throw ApiError::invalidArgument("A mask must hold a list of fieldPaths.");
+    }
+    for (const auto& path : mask.value("fieldPaths", json::array())) {
+        if (!path.is_string()) {
+            throw ApiError::invalidArgument("A field path must be text.");
+        }
+        paths.push_back(FieldPath::parse(path.get<std::string>()));
+    }
+    return paths;
+}
+
+json writeResult(const WriteOutcome& outcome)
+{
+    json result = json::object();
+    if (outcome.updateTime) {
+        result["updateTime"] = TimeText::rfc3339(*outcome.updateTime);
+        if (outcome.transformCount > 0) {
+            const json requestTime = {{"timestampValue", TimeText::rfc3339(*outcome.updateTime)}};
+            result["transformResults"] = json::array();
+            for (std::size_t i = 0; i < outcome.transformCount; ++i) {
+                result["transformResults"].push_back(requestTime);
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+DocumentEndpoints::DocumentEndpoints(ServerContext& context)
+    : m_context(context)
+    , m_projectPrefix(context.options.projectId + "/databases/(default)/documents")
+{
+}
+
+DocumentEndpoints::Target DocumentEndpoints::parseTarget(std::string_view rest) const
+{
+    const auto decoded = HttpExchange::percentDecode(rest);
+    if (!decoded || !decoded->starts_with(m_projectPrefix)) {
+        notFound();
+    }
+    std::string_view path = std::string_view(*decoded).substr(m_projectPrefix.size());
+    Target target;
+    const auto colon = path.rfind(':');
+    const auto lastSlash = path.rfind('/');
+    if (colon != std::string_view::npos && (lastSlash == std::string_view::npos || colon > lastSlash)) {
+        const std::string verb(path.substr(colon + 1));
+        if (std::find(rootVerbs.begin(), rootVerbs.end(), verb) != rootVerbs.end()) {
+            target.verb = verb;
+            path = path.substr(0, colon);
+        }
+    }
+    if (path.empty()) {
+        return target;
+    }
+    if (path.front() != '/') {
+        notFound();
+    }
+    target.name = DocumentName::parse(path.substr(1));
+    return target;
+}
+
+AuthContext DocumentEndpoints::authenticate(const HttpExchange& exchange) const
+{
+    AuthContext auth = AuthContext::fromHeader(exchange.header("Authorization"), m_context.signer);
+    if (auth.hasBadToken()) {
+        throw ApiError::unauthenticated();
+    }
+    return auth;
+}
+
+void DocumentEndpoints::handle(HttpExchange& exchange, std::string_view rest)
+{
+    const Target target = parseTarget(rest);
+    const AuthContext auth = authenticate(exchange);
+    const std::string& method = exchange.method();
+    if (!target.verb.empty()) {
+        if (method != "POST") {
+            notFound();
+        }
+        if (target.verb == "runQuery") {
+            return runQuery(exchange, auth, target.name);
+        }
+        if (!target.name.isRoot()) {
+            notFound();
+        }
+        if (target.verb == "batchGet") {
+            return batchGet(exchange, auth);
+        }
+        if (target.verb == "commit") {
+            return commit(exchange, auth);
+        }
+        throw ApiError::unimplemented("documents:" + target.verb + " is not supported by this server.");
+    }
+    if (target.name.isDocument()) {
+        if (method == "GET") return getDocument(exchange, auth, target.name);
+        if (method == "PATCH") return patchDocument(exchange, auth, target.name);
+        if (method == "DELETE") return deleteDocument(exchange, auth, target.name);
+    } else if (target.name.isCollection()) {
+        if (method == "GET") return listDocuments(exchange, auth, target.name);
+        if (method == "POST") return createDocument(exchange, auth, target.name);
+    }
+    notFound();
+}
+
+json DocumentEndpoints::jsonBody(const HttpExchange& exchange) const
+{
+    BodyLimit::check(exchange.body(), m_context.options.limits.maxJsonBodyBytes);
+    return JsonBody::parseObject(exchange.body(), m_context.options.limits.maxJsonDepth);
+}
+
+void DocumentEndpoints::requireRead(const AuthContext& auth, const DocumentName& name) const
+{
+    if (!AccessRules::canRead(auth, name)) {
+        throw ApiError::permissionDenied();
+    }
+}
+
+std::optional<std::vector<FieldPath>> DocumentEndpoints::maskFromQuery(const HttpExchange& exchange) const
+{
+    const auto texts = exchange.queryAll("mask.fieldPaths");
+    if (texts.empty()) {
+        return std::nullopt;
+    }
+    std::vector<FieldPath> paths;
+    for (const auto& text : texts) {
+        paths.push_back(FieldPath::parse(text));
+    }
+    return paths;
+}
+
+void DocumentEndpoints::preconditionFromQuery(const HttpExchange& exchange, DocumentWrite& write) const
+{
+    if (const auto exists = exchange.query("currentDocument.exists")) {
+        if (*exists != "true" && *exists != "false") {
+            throw ApiError::invalidArgument("Invalid value for currentDocument.exists: " + *exists);
+        }
+        write.mustExist = *exists == "true";
+    }
+    if (const auto updateTime = exchange.query("currentDocument.updateTime")) {
+        write.mustHaveUpdateTime = updateTimeOf(*updateTime);
+    }
+}
+
+void DocumentEndpoints::getDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
+{
+    if (exchange.query("transaction") || exchange.query("readTime")) {
+        throw ApiError::unimplemented("Reads in transactions or at a past time are not supported.");
+    }
+    requireRead(auth, name);
+    const auto document = m_context.documents.get(name.path());
+    if (!document) {
+        throw ApiError::notFound("Document \"" + name.full(m_context.documents.root()) + "\" not found.");
+    }
+    const auto mask = maskFromQuery(exchange);
+    exchange.replyJson(200, m_context.documents.toJson(*document, mask ? &*mask : nullptr));
+}
+
+void DocumentEndpoints::listDocuments(HttpExchange& exchange, const AuthContext& auth,
+                                      const DocumentName& collection)
+{
+    const auto orderBy = exchange.query("orderBy");
+    if (orderBy && *orderBy != "__name__" && *orderBy != "__name__ asc") {
+        throw ApiError::unimplemented("Lists can only be ordered by __name__.");
+    }
+    if (exchange.query("showMissing").value_or("false") != "false" || exchange.query("transaction")
+        || exchange.query("readTime")) {
+        throw ApiError::unimplemented("showMissing, transactions and past read times are not supported.");
+    }
+    requireRead(auth, collection);
+    const std::size_t pageSize = pageSizeOf(exchange.query("pageSize"));
+    std::string after;
+    if (const auto token = exchange.query("pageToken"); token && !token->empty()) {
+        const auto decoded = Crypto::decodeBase64Url(*token);
+        if (!decoded || !decoded->starts_with(collection.path() + "/")) {
+            throw ApiError::invalidArgument("Invalid page token.");
+        }
+        after = *decoded;
+    }
+    auto documents = m_context.documents.list(collection.path(), after, pageSize + 1);
+    const auto mask = maskFromQuery(exchange);
+    std::string text = "{\"documents\":[";
+    for (std::size_t i = 0; i < documents.size() && i < pageSize; ++i) {
+        text += (i ? "," : "") + m_context.documents.toJson(documents[i], mask ? &*mask : nullptr);
+    }
+    text += "]";
+    if (documents.size() > pageSize) {
+        text += ",\"nextPageToken\":\"" + Crypto::base64Url(documents[pageSize - 1].path) + "\"";
+    }
+    exchange.replyJson(200, documents.empty() ? std::string("{}") : text + "}");
+}
+
+std::vector<WriteOutcome> DocumentEndpoints::applyWrites(const AuthContext& auth,
+                                                         const std::vector<DocumentWrite>& writes,
+                                                         std::int64_t commitTime)
+{
+    const auto authorise = [&auth](Connection& connection, const DocumentWrite& write,
+                                   const StoredDocument* before, const json* fieldsAfter) {
+        if (!AccessRules::canWrite(connection, auth, write.name, before, fieldsAfter)) {
+            throw ApiError::permissionDenied();
+        }
+    };
+    return m_context.documents.commit(writes, authorise, commitTime);
+}
+
+void DocumentEndpoints::patchDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
+{
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"name", "fields", "createTime", "updateTime"}, "Document");
+    if (body.contains("name") && body["name"] != name.full(m_context.documents.root())) {
+        throw ApiError::invalidArgument("The document name in the body does not match the address.");
+    }
+    DocumentWrite write;
+    write.name = name;
+    write.fields = FirestoreValue::normaliseFields(body.value("fields", json()));
+    const auto maskTexts = exchange.queryAll("updateMask.fieldPaths");
+    if (!maskTexts.empty()) {
+        write.updateMask.emplace();
+        for (const auto& text : maskTexts) {
+            write.updateMask->push_back(FieldPath::parse(text));
+        }
+    }
+    preconditionFromQuery(exchange, write);
+    const auto outcomes = applyWrites(auth, {write}, TimeText::nowMicros());
+    const auto mask = maskFromQuery(exchange);
+    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask ? &*mask : nullptr));
+}
+
+void DocumentEndpoints::deleteDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
+{
+    DocumentWrite write;
+    write.kind = DocumentWrite::Kind::Delete;
+    write.name = name;
+    preconditionFromQuery(exchange, write);
+    applyWrites(auth, {write}, TimeText::nowMicros());
+    exchange.replyJson(200, std::string("{}"));
+}
+
+void DocumentEndpoints::createDocument(HttpExchange& exchange, const AuthContext& auth,
+                                       const DocumentName& collection)
+{
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"name", "fields", "createTime", "updateTime"}, "Document");
+    const std::string documentId = exchange.query("documentId").value_or("");
+    DocumentWrite write;
+    write.name = collection.child(documentId.empty() ? Crypto::randomHex(10) : documentId);
+    write.fields = FirestoreValue::normaliseFields(body.value("fields", json()));
+    write.mustExist = false;
+    const auto outcomes = applyWrites(auth, {write}, TimeText::nowMicros());
+    const auto mask = maskFromQuery(exchange);
+    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask ? &*mask : nullptr));
+}
+
+void DocumentEndpoints::batchGet(HttpExchange& exchange, const AuthContext& auth)
+{
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"documents", "mask"}, "BatchGetDocumentsRequest");
+    const json& names = body.value("documents", json::array());
+    if (!names.is_array()) {
+        throw ApiError::invalidArgument("documents must be a list of document names.");
+    }
+    std::optional<std::vector<FieldPath>> mask;
+    if (body.contains("mask")) {
+        mask = fieldPathsOf(body["mask"]);
+    }
+    std::vector<DocumentName> documentNames;
+    for (const auto& name : names) {
+        if (!name.is_string()) {
+            throw ApiError::invalidArgument("A document name must be text.");
+        }
+        documentNames.push_back(DocumentName::parseFull(name.get<std::string>(), m_context.documents.root()));
+        if (!documentNames.back().isDocument()) {
+            throw ApiError::invalidArgument("\"" + name.get<std::string>() + "\" is not a document name.");
+        }
+        requireRead(auth, documentNames.back());
+    }
+    const std::string readTime = "\"readTime\":\"" + TimeText::rfc3339(TimeText::nowMicros()) + "\"";
+    std::string text = "[";
+    for (std::size_t i = 0; i < documentNames.size(); ++i) {
+        const auto document = m_context.documents.get(documentNames[i].path());
+        text += i ? "," : "";
+        text += document ? "{\"found\":" + m_context.documents.toJson(*document, mask ? &*mask : nullptr)
+                         : "{\"missing\":" + json(names[i]).dump();
+        text += "," + readTime + "}";
+    }
+    exchange.replyJson(200, text + "]");
+}
+
+DocumentWrite DocumentEndpoints::writeFromJson(const json& raw) const
+{
+    if (!raw.is_object()) {
+        throw ApiError::invalidArgument("A write must be an object.");
+    }
+    checkOnly(raw, {"update", "delete", "updateMask", "updateTransforms", "currentDocument", "transform", "verify"},
+              "Write");
+    if (raw.contains("transform") || raw.contains("verify")) {
+        throw ApiError::unimplemented("transform and verify writes are not supported.");
+    }
+    DocumentWrite write;
+    if (raw.contains("update") == raw.contains("delete")) {
+        throw ApiError::invalidArgument("A write must hold exactly one of update or delete.");
+    }
+    if (raw.contains("delete")) {
+        write.kind = DocumentWrite::Kind::Delete;
+        if (!raw["delete"].is_string()) {
+            throw ApiError::invalidArgument("delete must be a document name.");
+        }
+        write.name = DocumentName::parseFull(raw["delete"].get<std::string>(), m_context.documents.root());
+    } else {
+        const json& update = raw["update"];
+        if (!update.is_object() || !update.contains("name") || !update["name"].is_string()) {
+            throw ApiError::invalidArgument("update must be a document with a name.");
+        }
+        write.name = DocumentName::parseFull(update["name"].get<std::string>(), m_context.documents.root());
+        write.fields = FirestoreValue::normaliseFields(update.value("fields", json()));
+        if (raw.contains("updateMask")) {
+            write.updateMask = fieldPathsOf(raw["updateMask"]);
+        }
+        for (const auto& transform : raw.value("updateTransforms", json::array())) {
+            if (!transform.is_object() || transform.value("setToServerValue", "") != "REQUEST_TIME"
+                || !transform.contains("fieldPath") || !transform["fieldPath"].is_string()) {
+                throw ApiError::unimplemented("Only setToServerValue REQUEST_TIME transforms are supported.");
+            }
+            write.requestTimeFields.push_back(FieldPath::parse(transform["fieldPath"].get<std::string>()));
+        }
+    }
+    if (!write.name.isDocument()) {
+        throw ApiError::invalidArgument("\"" + write.name.path() + "\" is not a document name.");
+    }
+    if (raw.contains("currentDocument")) {
+        const json& precondition = raw["currentDocument"];
+        if (!precondition.is_object()) {
+            throw ApiError::invalidArgument("currentDocument must be an object.");
+        }
+        if (precondition.contains("exists")) {
+            if (!precondition["exists"].is_boolean()) {
+                throw ApiError::invalidArgument("currentDocument.exists must be true or false.");
+            }
+            write.mustExist = precondition["exists"].get<bool>();
+        }
+        if (precondition.contains("updateTime")) {
+            write.mustHaveUpdateTime = updateTimeOf(precondition["updateTime"].get<std::string>());
+        }
+    }
+    return write;
+}
+
+void DocumentEndpoints::commit(HttpExchange& exchange, const AuthContext& auth)
+{
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"writes", "transaction"}, "CommitRequest");
+    if (body.contains("transaction")) {
+        throw ApiError::unimplemented("Transactions are not supported.");
+    }
+    const json& rawWrites = body.value("writes", json::array());
+    if (!rawWrites.is_array() || rawWrites.size() > maxWritesPerCommit) {
+        throw ApiError::invalidArgument("writes must be a list of at most 500 writes.");
+    }
+    std::vector<DocumentWrite> writes;
+    for (const auto& raw : rawWrites) {
+        writes.push_back(writeFromJson(raw));
+    }
+    const std::int64_t commitTime = TimeText::nowMicros();
+    const auto outcomes = applyWrites(auth, writes, commitTime);
+    json results = json::array();
+    for (const auto& outcome : outcomes) {
+        results.push_back(writeResult(outcome));
+    }
+    exchange.replyJson(200, json{{"writeResults", results}, {"commitTime", TimeText::rfc3339(commitTime)}});
+}
+
+void DocumentEndpoints::runQuery(HttpExchange& exchange, const AuthContext& auth, const DocumentName& parent)
+{
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"structuredQuery", "transaction", "newTransaction", "readTime", "explainOptions"},
+              "RunQueryRequest");
+    for (const char* unsupported : {"transaction", "newTransaction", "readTime", "explainOptions"}) {
+        if (body.contains(unsupported)) {
+            throw ApiError::unimplemented(std::string("Queries with ") + unsupported + " are not supported.");
+        }
+    }
+    if (!body.contains("structuredQuery")) {
+        throw ApiError::invalidArgument("runQuery needs a structuredQuery.");
+    }
+    const FirestoreQuery query(body["structuredQuery"], parent, m_context.documents.root());
+    requireRead(auth, query.collection());
+    const auto documents = m_context.documents.list(query.collection().path(), "", SIZE_MAX >> 1);
+    const auto results = query.run(documents);
+    const std::string readTime = "\"readTime\":\"" + TimeText::rfc3339(TimeText::nowMicros()) + "\"";
+    if (results.empty()) {
+        exchange.replyJson(200, "[{" + readTime + "}]");
+        return;
+    }
+    const auto& projection = query.projection();
+    std::string text = "[";
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        text += (i ? ",{\"document\":" : "{\"document\":")
+            + m_context.documents.toJson(*results[i], projection ? &*projection : nullptr) + "," + readTime + "}";
+    }
+    exchange.replyJson(200, text + "]");
+}
+
+}  // namespace inkvane

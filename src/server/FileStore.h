@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Database.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+struct StoredObject {
+    std::string name;
+    std::string blob;  // file name of the bytes under the blob folder
+    std::string contentType;
+    std::int64_t size = 0;
+    std::string md5Hash;  // base64
+    std::int64_t generation = 0;
+    std::string downloadTokens;  // comma-separated
+    nlohmann::json customMetadata = nlohmann::json::object();
+    std::int64_t timeCreated = 0;  // microseconds
+    std::int64_t updated = 0;      // microseconds
+};
+
+// Objects of the storage bucket: metadata rows in SQLite, bytes in files
+// with random names under <data>/blobs, written atomically before the row
+// that names them is committed.
+class FileStore {
+public:
+    FileStore(Database& database, std::filesystem::path blobFolder);
+
+    std::optional<StoredObject> find(const std::string& name);
+    // Stores the object, replacing an existing one of that name; a
+    // replaced object keeps its download tokens, so addresses handed out
+    // stay valid.
+    StoredObject put(const std::string& name, const std::string& bytes, const std::string& contentType,
+                     const nlohmann::json& customMetadata);
+    bool remove(const std::string& name);
+    std::string bytesOf(const StoredObject& object) const;
+
+    struct Listing {
+        std::vector<std::string> prefixes;
+        std::vector<std::string> items;
+        std::optional<std::string> nextPageToken;
+    };
+    // Objects whose names start with `prefix`; with a delimiter, names
+    // running on past the next delimiter are rolled up into prefixes.
+    // Page tokens are opaque texts of the last name returned.
+    Listing list(const std::string& prefix, const std::string& delimiter, std::size_t maxResults,
+                 const std::string& pageToken);
+
+    static bool hasDownloadToken(const StoredObject& object, const std::string& token);
+
+private:
+    std::filesystem::path blobPath(const std::string& blob) const;
+    void removeBlob(const std::string& blob) const;
+
+    Database& m_database;
+    std::filesystem::path m_blobFolder;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,142 @@
+#include "HttpExchange.h"
+
+#include "ApiError.h"
+
+#include <algorithm>
+
+namespace inkvane {
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+HttpExchange::HttpExchange(const httplib::Request& request, httplib::Response& response)
+    : m_request(request)
+    , m_response(response)
+    , m_rawPath(std::string_view(request.target).substr(0, request.target.find('?')))
+{
+}
+
+std::optional<std::string> HttpExchange::query(const std::string& name) const
+{
+    if (!m_request.has_param(name)) {
+        return std::nullopt;
+    }
+    return m_request.get_param_value(name);
+}
+
+std::vector<std::string> HttpExchange::queryAll(const std::string& name) const
+{
+    std::vector<std::string> values;
+    const auto count = m_request.get_param_value_count(name);
+    for (std::size_t i = 0; i < count; ++i) {
+        values.push_back(m_request.get_param_value(name, i));
+    }
+    return values;
+}
+
+bool HttpExchange::fromLoopback() const
+{
+    const auto& address = m_request.remote_addr;
+    return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
+}
+
+void HttpExchange::setHeader(const std::string& name, const std::string& value)
+{
+    m_response.set_header(name, value);
+}
+
+void HttpExchange::replyJson(int status, const std::string& jsonText)
+{
+    m_response.status = status;
+    m_response.set_content(jsonText, "application/json; charset=UTF-8");
+}
+
+void HttpExchange::replyJson(int status, const nlohmann::json& json)
+{
+    replyJson(status, json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void HttpExchange::replyBytes(int status, const std::string& bytes, const std::string& contentType)
+{
+    m_response.status = status;
+    m_response.set_content(bytes, contentType);
+}
+
+void HttpExchange::replyHtml(int status, const std::string& html)
+{
+    m_response.status = status;
+    m_response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    m_response.set_content(html, "text/html; charset=UTF-8");
+}
+
+void HttpExchange::replyEmpty(int status)
+{
+    m_response.status = status;
+    m_response.body.clear();
+}
+
+void HttpExchange::replyError(const ApiError& error) { replyJson(error.httpStatus(), error.body()); }
+
+std::optional<std::string> HttpExchange::percentDecode(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            decoded.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size() || hexValue(text[i + 1]) < 0 || hexValue(text[i + 2]) < 0) {
+            return std::nullopt;
+        }
+        decoded.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        i += 2;
+    }
+    return decoded;
+}
+
+std::map<std::string, std::string> HttpExchange::parseForm(std::string_view text)
+{
+    std::map<std::string, std::string> fields;
+    while (!text.empty()) {
+        const auto ampersand = text.find('&');
+        std::string field(text.substr(0, ampersand));
+        text = ampersand == std::string_view::npos ? std::string_view() : text.substr(ampersand + 1);
+        std::replace(field.begin(), field.end(), '+', ' ');
+        const auto equals = field.find('=');
+        const auto name = percentDecode(std::string_view(field).substr(0, equals));
+        const auto value = equals == std::string::npos
+            ? std::optional<std::string>("")
+            : percentDecode(std::string_view(field).substr(equals + 1));
+        if (name && value && !name->empty()) {
+            fields.emplace(*name, *value);
+        }
+    }
+    return fields;
+}
+
+std::string HttpExchange::percentEncode(std::string_view text)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(digits[c >> 4]);
+            encoded.push_back(digits[c & 0x0f]);
+        }
+    }
+    return encoded;
+}
+
+}  // namespace inkvane

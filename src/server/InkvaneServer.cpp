@@ -1,0 +1,165 @@
+#include "InkvaneServer.h"
+
+#include "ApiError.h"
+#include "AuthEndpoints.h"
+#include "DebugLog.h"
+#include "DocumentEndpoints.h"
+#include "EmulatorEndpoints.h"
+#include "HttpExchange.h"
+#include "ServerContext.h"
+#include "StorageEndpoints.h"
+#include "TokenEndpoints.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+
+namespace inkvane {
+namespace {
+
+// Where each protocol's paths begin; the emulator-style host prefixes come
+// first, as the official clients put them in front when pointed at a local
+// backend.
+constexpr std::string_view authPrefixes[] = {"/identitytoolkit.googleapis.com/v1/accounts:", "/v1/accounts:"};
+constexpr std::string_view tokenPaths[] = {"/securetoken.googleapis.com/v1/token", "/v1/token"};
+constexpr std::string_view documentsPrefix = "/v1/projects/";
+constexpr std::string_view storagePrefix = "/v0/b/";
+constexpr std::string_view emulatorPrefix = "/emulator/v1/projects/";
+
+ApiError::Protocol protocolOf(std::string_view path)
+{
+    if (path.starts_with(documentsPrefix)) {
+        return ApiError::Protocol::Firestore;
+    }
+    if (path.starts_with(storagePrefix)) {
+        return ApiError::Protocol::Storage;
+    }
+    return ApiError::Protocol::Auth;
+}
+
+}  // namespace
+
+InkvaneServer::InkvaneServer(ServerOptions options)
+    : m_options(std::move(options))
+{
+}
+
+InkvaneServer::~InkvaneServer() { stop(); }
+
+void InkvaneServer::start()
+{
+    if (m_http) {
+        return;
+    }
+    std::filesystem::create_directories(m_options.dataDirectory);
+    m_context = std::make_unique<ServerContext>(m_options);
+    m_auth = std::make_unique<AuthEndpoints>(*m_context);
+    m_tokens = std::make_unique<TokenEndpoints>(*m_context);
+    m_documents = std::make_unique<DocumentEndpoints>(*m_context);
+    m_storage = std::make_unique<StorageEndpoints>(*m_context);
+    m_emulator = std::make_unique<EmulatorEndpoints>(*m_context);
+
+    auto http = std::make_unique<httplib::Server>();
+    const std::size_t threads = m_options.threads;
+    http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http->set_payload_max_length(m_options.limits.maxUploadBytes + m_options.limits.maxJsonBodyBytes);
+    http->set_keep_alive_max_count(100000);
+    http->set_tcp_nodelay(true);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        HttpExchange exchange(request, response);
+        dispatch(exchange);
+    };
+    http->Get(".*", handler);
+    http->Post(".*", handler);
+    http->Patch(".*", handler);
+    http->Put(".*", handler);
+    http->Delete(".*", handler);
+    http->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
+        if (response.body.empty()) {
+            HttpExchange exchange(request, response);
+            exchange.replyError(ApiError(protocolOf(exchange.rawPath()), response.status,
+                                         response.status == 413 ? "Request payload too large." : "Not Found."));
+        }
+    });
+
+    const int port = m_options.port == 0 ? http->bind_to_any_port(m_options.host)
+                                         : (http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
+    if (port <= 0) {
+        throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
+    }
+    m_port = static_cast<std::uint16_t>(port);
+    m_context->publicUrl = publicUrl();
+    m_http = std::move(http);
+    m_listener = std::thread([server = m_http.get()] { server->listen_after_bind(); });
+    debugLog("inkvane-server listening on " + baseUrl() + ", data in " + m_options.dataDirectory.string());
+}
+
+void InkvaneServer::stop()
+{
+    if (!m_http) {
+        return;
+    }
+    m_http->stop();
+    if (m_listener.joinable()) {
+        m_listener.join();
+    }
+    m_http.reset();
+}
+
+bool InkvaneServer::isRunning() const { return m_http && m_http->is_running(); }
+
+std::string InkvaneServer::baseUrl() const
+{
+    const bool ipv6 = m_options.host.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + m_options.host + "]" : m_options.host;
+    return "http://" + host + ":" + std::to_string(m_port);
+}
+
+std::string InkvaneServer::publicUrl() const
+{
+    std::string url = m_options.publicUrl.empty() ? baseUrl() : m_options.publicUrl;
+    while (url.ends_with('/')) {
+        url.pop_back();
+    }
+    return url;
+}
+
+void InkvaneServer::dispatch(HttpExchange& exchange)
+{
+    try {
+        route(exchange);
+    } catch (const ApiError& error) {
+        exchange.replyError(error.as(protocolOf(exchange.rawPath())));
+    } catch (const std::exception& error) {
+        debugLog(std::string("inkvane-server: internal error on ") + exchange.method() + " "
+                 + std::string(exchange.rawPath()) + ": " + error.what());
+        exchange.replyError(ApiError(protocolOf(exchange.rawPath()), 500, "Internal error."));
+    }
+}
+
+void InkvaneServer::route(HttpExchange& exchange)
+{
+    const std::string_view path = exchange.rawPath();
+    for (const auto prefix : authPrefixes) {
+        if (path.starts_with(prefix)) {
+            return m_auth->handle(exchange, path.substr(prefix.size()));
+        }
+    }
+    for (const auto tokenPath : tokenPaths) {
+        if (path == tokenPath) {
+            return m_tokens->handle(exchange);
+        }
+    }
+    if (path.starts_with(documentsPrefix)) {
+        return m_documents->handle(exchange, path.substr(documentsPrefix.size()));
+    }
+    if (path.starts_with(storagePrefix)) {
+        return m_storage->handle(exchange, path.substr(storagePrefix.size()));
+    }
+    if (path.starts_with(emulatorPrefix)) {
+        return m_emulator->handle(exchange, path.substr(emulatorPrefix.size()));
+    }
+    throw ApiError(protocolOf(path), 404, "Not Found.");
+}
+
+}  // namespace inkvane

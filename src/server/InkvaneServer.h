@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ServerOptions.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace inkvane {
+
+struct ServerContext;
+class HttpExchange;
+class AuthEndpoints;
+class TokenEndpoints;
+class DocumentEndpoints;
+class StorageEndpoints;
+class EmulatorEndpoints;
+
+// The backend, embeddable: start() binds the port and serves on background
+// threads until stop() (or destruction).
+class InkvaneServer {
+public:
+    explicit InkvaneServer(ServerOptions options);
+    InkvaneServer(const InkvaneServer&) = delete;
+    InkvaneServer& operator=(const InkvaneServer&) = delete;
+    ~InkvaneServer();
+
+    // Opens the data directory and starts listening. Raises
+    // std::runtime_error when the data cannot be opened or the port bound.
+    void start();
+    void stop();
+    bool isRunning() const;
+    std::uint16_t port() const { return m_port; }
+    // http://host:port of the listening socket.
+    std::string baseUrl() const;
+    // The base of the addresses handed out (the public URL when set).
+    std::string publicUrl() const;
+
+private:
+    void dispatch(HttpExchange& exchange);
+    void route(HttpExchange& exchange);
+
+    ServerOptions m_options;
+    std::unique_ptr<ServerContext> m_context;
+    std::unique_ptr<AuthEndpoints> m_auth;
+    std::unique_ptr<TokenEndpoints> m_tokens;
+    std::unique_ptr<DocumentEndpoints> m_documents;
+    std::unique_ptr<StorageEndpoints> m_storage;
+    std::unique_ptr<EmulatorEndpoints> m_emulator;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_listener;
+    std::uint16_t m_port = 0;
+};
+
+}  // namespace inkvane

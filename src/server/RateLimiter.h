@@ -1,0 +1,33 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace inkvane {
+
+// Counts failures per key (an e-mail address, a client address) in a
+// sliding window and refuses a key that reached its limit.
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    RateLimiter(int limit, std::chrono::seconds window);
+
+    bool allows(const std::string& key);
+    void recordFailure(const std::string& key);
+    void forget(const std::string& key);
+
+private:
+    void dropExpired(std::deque<Clock::time_point>& failures, Clock::time_point now) const;
+    void pruneWhenLarge(Clock::time_point now);
+
+    int m_limit;
+    std::chrono::seconds m_window;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::deque<Clock::time_point>> m_failures;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,224 @@
+#include "ServerCommandLine.h"
+
+#include "AdminTasks.h"
+#include "DebugLog.h"
+#include "FileText.h"
+#include "InkvaneServer.h"
+#include "ServerContext.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+namespace inkvane {
+namespace {
+
+std::uint64_t numberOf(const std::string& option, const std::string& text, std::uint64_t maximum)
+{
+    std::size_t end = 0;
+    std::uint64_t value = 0;
+    try {
+        value = std::stoull(text, &end);
+    } catch (const std::exception&) {
+        end = 0;
+    }
+    if (end != text.size() || text.empty() || value > maximum) {
+        throw std::invalid_argument(option + " needs a number up to " + std::to_string(maximum));
+    }
+    return value;
+}
+
+std::string trimmedLine(std::string text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+}  // namespace
+
+void ServerCommandLine::printUsage(std::ostream& out)
+{
+    out << "Usage: inkvane-server [serve] [options]\n"
+           "       inkvane-server admin grant EMAIL [options]\n"
+           "       inkvane-server icons import DIR [options]\n"
+           "\n"
+           "Commands:\n"
+           "  serve                   serve accounts, documents and files (the default)\n"
+           "  admin grant EMAIL       make the account with EMAIL an administrator\n"
+           "  icons import DIR        store the images of DIR under icons/\n"
+           "\n"
+           "Options:\n"
+           "  --data DIR              where everything is stored (default: "
+        << defaultDataDirectory().string()
+        << ")\n"
+           "  --host HOST             address to listen on (default: 127.0.0.1)\n"
+           "  --port PORT             port to listen on; 0 picks a free one (default: 9099)\n"
+           "  --public-url URL        base of the download and reset addresses handed out\n"
+           "                          (default: http://HOST:PORT)\n"
+           "  --project ID            project id of the document paths (default: inkvane)\n"
+           "  --bucket NAME           storage bucket name (default: inkvane.appspot.com)\n"
+           "  --apple-keys FILE       JSON Web Key Set trusted for Sign in with Apple tokens\n"
+           "  --apple-audience ID     the audience (client id) Apple tokens must name\n"
+           "  --smtp-host HOST        send reset links through this SMTP server\n"
+           "  --smtp-port PORT        (default: 587)\n"
+           "  --smtp-security MODE    starttls, tls or none (default: starttls)\n"
+           "  --smtp-user NAME        SMTP user name; the password is read from the file\n"
+           "  --smtp-password-file F  given here or from $INKVANE_SMTP_PASSWORD\n"
+           "  --smtp-from ADDRESS     sender address of reset e-mails\n"
+           "  --max-upload BYTES      largest accepted upload (default: 5242880)\n"
+           "  --threads N             worker threads, one per open connection (default: 64)\n"
+           "  --quiet                 no log lines on standard error\n"
+           "  -h, --help              show this help\n";
+}
+
+std::filesystem::path ServerCommandLine::defaultDataDirectory()
+{
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome) {
+        return std::filesystem::path(dataHome) / "inkvane-server";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local/share/inkvane-server";
+    }
+    return "inkvane-data";
+}
+
+ServerCommandLine::Invocation ServerCommandLine::parse(const std::vector<std::string>& arguments)
+{
+    Invocation invocation;
+    ServerOptions& options = invocation.options;
+    options.dataDirectory = defaultDataDirectory();
+    options.port = 9099;
+    if (const char* password = std::getenv("INKVANE_SMTP_PASSWORD")) {
+        options.smtp.password = password;
+    }
+    using Setter = std::function<void(const std::string&, const std::string&)>;
+    const std::map<std::string, Setter> valued = {
+        {"--data", [&](auto&, auto& value) { options.dataDirectory = value; }},
+        {"--host", [&](auto&, auto& value) { options.host = value; }},
+        {"--port", [&](auto& name, auto& value) { options.port = numberOf(name, value, 65535); }},
+        {"--public-url", [&](auto&, auto& value) { options.publicUrl = value; }},
+        {"--project", [&](auto&, auto& value) { options.projectId = value; }},
+        {"--bucket", [&](auto&, auto& value) { options.bucket = value; }},
+        {"--apple-keys", [&](auto&, auto& value) { options.appleKeySetFile = value; }},
+        {"--apple-audience", [&](auto&, auto& value) { options.appleAudience = value; }},
+        {"--smtp-host", [&](auto&, auto& value) { options.smtp.host = value; }},
+        {"--smtp-port", [&](auto& name, auto& value) { options.smtp.port = numberOf(name, value, 65535); }},
+        {"--smtp-security", [&](auto& name, auto& value) {
+             if (value != "starttls" && value != "tls" && value != "none") {
+                 throw std::invalid_argument(name + " must be starttls, tls or none");
+             }
+             options.smtp.security = value;
+         }},
+        {"--smtp-user", [&](auto&, auto& value) { options.smtp.username = value; }},
+        {"--smtp-password-file", [&](auto&, auto& value) { options.smtp.password = trimmedLine(FileText::read(value)); }},
+        {"--smtp-from", [&](auto&, auto& value) { options.smtp.from = value; }},
+        {"--max-upload", [&](auto& name, auto& value) { options.limits.maxUploadBytes = numberOf(name, value, 1ULL << 30); }},
+        {"--threads", [&](auto& name, auto& value) { options.threads = std::max<std::uint64_t>(4, numberOf(name, value, 4096)); }},
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "-h" || argument == "--help") {
+            invocation.help = true;
+        } else if (argument == "--quiet") {
+            invocation.quiet = true;
+        } else if (const auto setter = valued.find(argument); setter != valued.end()) {
+            if (i + 1 == arguments.size()) {
+                throw std::invalid_argument(argument + " needs a value");
+            }
+            setter->second(argument, arguments[++i]);
+        } else if (argument.starts_with("-")) {
+            throw std::invalid_argument("unknown option " + argument);
+        } else {
+            invocation.command.push_back(argument);
+        }
+    }
+    if (options.appleKeySetFile.empty() != options.appleAudience.empty()) {
+        throw std::invalid_argument("--apple-keys and --apple-audience go together");
+    }
+    return invocation;
+}
+
+int ServerCommandLine::run(int argc, char** argv)
+{
+    Invocation invocation;
+    try {
+        invocation = parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::cerr << "inkvane-server: " << error.what() << "\nTry 'inkvane-server --help'.\n";
+        return 2;
+    }
+    if (invocation.help) {
+        printUsage(std::cout);
+        return 0;
+    }
+    const auto& command = invocation.command;
+    try {
+        if (command.empty() || (command.size() == 1 && command[0] == "serve")) {
+            return serve(invocation.options, invocation.quiet);
+        }
+        if (command.size() == 3 && command[0] == "admin" && command[1] == "grant") {
+            return grantAdmin(invocation.options, command[2]);
+        }
+        if (command.size() == 3 && command[0] == "icons" && command[1] == "import") {
+            return importIcons(invocation.options, command[2]);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "inkvane-server: " << error.what() << "\n";
+        return 1;
+    }
+    std::cerr << "inkvane-server: unknown command\nTry 'inkvane-server --help'.\n";
+    return 2;
+}
+
+int ServerCommandLine::serve(const ServerOptions& options, bool quiet)
+{
+    DebugLog::setEnabled(!quiet);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    // Blocked before any thread starts, so that only sigwait() sees them.
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    InkvaneServer server(options);
+    server.start();
+    std::cout << "inkvane-server listening on " << server.baseUrl() << std::endl;
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    debugLog("inkvane-server stopping");
+    server.stop();
+    return 0;
+}
+
+int ServerCommandLine::grantAdmin(const ServerOptions& options, const std::string& email)
+{
+    ServerContext context(options);
+    const std::string uid = AdminTasks(context).grantAdmin(email);
+    std::cout << email << " (" << uid << ") is now an administrator.\n";
+    return 0;
+}
+
+int ServerCommandLine::importIcons(const ServerOptions& options, const std::string& folder)
+{
+    if (!std::filesystem::is_directory(folder)) {
+        throw std::runtime_error(folder + " is not a folder");
+    }
+    ServerContext context(options);
+    const auto result = AdminTasks(context).importIcons(folder);
+    for (const auto& name : result.imported) {
+        std::cout << "imported " << name << "\n";
+    }
+    for (const auto& skipped : result.skipped) {
+        std::cerr << "skipped " << skipped << "\n";
+    }
+    std::cout << result.imported.size() << " icons imported, " << result.skipped.size() << " skipped.\n";
+    return result.skipped.empty() ? 0 : 1;
+}
+
+}  // namespace inkvane

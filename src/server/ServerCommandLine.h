@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ServerOptions.h"
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+// The inkvane-server program: `serve` (the default), `admin grant EMAIL`
+// and `icons import DIR`, with the options shared by all three.
+class ServerCommandLine {
+public:
+    static int run(int argc, char** argv);
+
+    struct Invocation {
+        std::vector<std::string> command;  // e.g. {"admin", "grant", "a@b.c"}
+        ServerOptions options;
+        bool help = false;
+        bool quiet = false;
+    };
+    // Raises std::invalid_argument for an unknown option or a bad value.
+    static Invocation parse(const std::vector<std::string>& arguments);
+    static void printUsage(std::ostream& out);
+
+private:
+    static int serve(const ServerOptions& options, bool quiet);
+    static int grantAdmin(const ServerOptions& options, const std::string& email);
+    static int importIcons(const ServerOptions& options, const std::string& folder);
+    static std::filesystem::path defaultDataDirectory();
+};
+
+}  // namespace inkvane

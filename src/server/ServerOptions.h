@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace inkvane {
+
+// Outgoing mail for password-reset links. An empty host means no mail is
+// sent: the link goes to the server log and the loopback-only code listing.
+struct SmtpOptions {
+    std::string host;
+    std::uint16_t port = 587;
+    std::string username;
+    std::string password;
+    std::string from = "noreply@inkvane.local";
+    // "starttls" (upgrade required), "tls" (implicit TLS) or "none".
+    std::string security = "starttls";
+};
+
+struct ServerLimits {
+    std::size_t maxJsonBodyBytes = 1 << 20;
+    std::size_t maxJsonDepth = 100;
+    std::size_t maxUploadBytes = 5 << 20;
+    // Failed sign-ins allowed per e-mail address and per client address
+    // within the window before further attempts are refused.
+    int failedSignInsPerEmail = 10;
+    int failedSignInsPerAddress = 100;
+    std::chrono::seconds failedSignInWindow{15 * 60};
+    std::chrono::seconds idTokenLifetime{3600};
+    std::chrono::seconds resetCodeLifetime{3600};
+    std::size_t maxOpenUploads = 256;
+};
+
+struct ServerOptions {
+    std::filesystem::path dataDirectory;
+    std::string host = "127.0.0.1";
+    // 0 picks a free port.
+    std::uint16_t port = 0;
+    // Base of the addresses handed out (download and reset links). Empty:
+    // http://host:port of the running server.
+    std::string publicUrl;
+    std::string projectId = "inkvane";
+    std::string bucket = "inkvane.appspot.com";
+    // JSON Web Key Set trusted for Sign in with Apple tokens, and the
+    // audience (the client id) they must name. Without a key set the Apple
+    // provider is disabled.
+    std::filesystem::path appleKeySetFile;
+    std::string appleAudience;
+    SmtpOptions smtp;
+    ServerLimits limits;
+    // Worker threads; each keep-alive connection occupies one while open.
+    std::size_t threads = 64;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "AuthContext.h"
+#include "FileStore.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace inkvane {
+
+class HttpExchange;
+struct ServerContext;
+
+// Firebase Storage v0: uploads (media, multipart and resumable, as the
+// official clients send them), metadata with download tokens, downloads
+// (alt=media; public with a valid token), listing with prefix, delimiter
+// and page token, and deletion.
+class StorageEndpoints {
+public:
+    explicit StorageEndpoints(ServerContext& context);
+
+    // `rest` is the path after "/v0/b/", still percent-encoded.
+    void handle(HttpExchange& exchange, std::string_view rest);
+
+private:
+    struct PendingUpload {
+        std::string name;
+        std::string contentType;
+        nlohmann::json customMetadata;
+        std::string uid;
+        std::string bytes;
+    };
+
+    AuthContext authenticate(const HttpExchange& exchange) const;
+    void list(HttpExchange& exchange, const AuthContext& auth);
+    void upload(HttpExchange& exchange, const AuthContext& auth, std::string name);
+    void uploadMultipart(HttpExchange& exchange, const AuthContext& auth, std::string name);
+    void startResumable(HttpExchange& exchange, const AuthContext& auth, std::string name);
+    void continueResumable(HttpExchange& exchange, const AuthContext& auth, const std::string& uploadId);
+    void getObject(HttpExchange& exchange, const AuthContext& auth, const std::string& name);
+    void deleteObject(HttpExchange& exchange, const AuthContext& auth, const std::string& name);
+
+    void requireWrite(const AuthContext& auth, const std::string& name) const;
+    void store(HttpExchange& exchange, const std::string& name, const std::string& bytes,
+               const std::string& declaredType, const nlohmann::json& customMetadata);
+    nlohmann::json metadataJson(const StoredObject& object) const;
+    static std::string nameFromMetadata(const nlohmann::json& metadata, std::string name);
+    static nlohmann::json customMetadataOf(const nlohmann::json& metadata);
+
+    ServerContext& m_context;
+    std::mutex m_uploadsMutex;
+    std::map<std::string, PendingUpload> m_uploads;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,115 @@
+#include "TokenSigner.h"
+
+#include "Crypto.h"
+
+#include <nlohmann/json.hpp>
+
+namespace inkvane {
+namespace {
+
+std::int64_t nowSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<nlohmann::json> decodeJsonPart(std::string_view part)
+{
+    const auto bytes = Crypto::decodeBase64Url(part);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    auto json = nlohmann::json::parse(*bytes, nullptr, false);
+    if (!json.is_object()) {
+        return std::nullopt;
+    }
+    return json;
+}
+
+}  // namespace
+
+TokenSigner::TokenSigner(std::string key, std::string projectId, std::chrono::seconds lifetime)
+    : m_key(std::move(key))
+    , m_projectId(std::move(projectId))
+    , m_lifetime(lifetime)
+    , m_encodedHeader(Crypto::base64Url(R"({"alg":"HS256","typ":"JWT"})"))
+{
+}
+
+IdTokenClaims TokenSigner::claimsFor(const std::string& uid, const std::string& email,
+                                     bool emailVerified, const std::string& signInProvider,
+                                     std::int64_t authTime) const
+{
+    const std::int64_t now = nowSeconds();
+    return {uid, email, emailVerified, signInProvider, authTime, now, now + m_lifetime.count()};
+}
+
+std::string TokenSigner::issuer() const { return "https://securetoken.google.com/" + m_projectId; }
+
+std::string TokenSigner::sign(const IdTokenClaims& claims) const
+{
+    nlohmann::json identities = nlohmann::json::object();
+    if (!claims.email.empty()) {
+        identities["email"] = nlohmann::json::array({claims.email});
+    }
+    nlohmann::json payload = {
+        {"iss", issuer()},
+        {"aud", m_projectId},
+        {"auth_time", claims.authTime},
+        {"user_id", claims.uid},
+        {"sub", claims.uid},
+        {"iat", claims.issuedAt},
+        {"exp", claims.expiresAt},
+        {"firebase", {{"identities", identities}, {"sign_in_provider", claims.signInProvider}}},
+    };
+    if (!claims.email.empty()) {
+        payload["email"] = claims.email;
+        payload["email_verified"] = claims.emailVerified;
+    }
+    const std::string signingInput = m_encodedHeader + "." + Crypto::base64Url(payload.dump());
+    return signingInput + "." + Crypto::base64Url(Crypto::hmacSha256(m_key, signingInput));
+}
+
+TokenSigner::Verification TokenSigner::verify(std::string_view token) const
+{
+    const auto firstDot = token.find('.');
+    const auto secondDot = token.find('.', firstDot == std::string_view::npos ? firstDot : firstDot + 1);
+    if (firstDot == std::string_view::npos || secondDot == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view signingInput = token.substr(0, secondDot);
+    const auto signature = Crypto::decodeBase64Url(token.substr(secondDot + 1));
+    if (!signature || !Crypto::constantTimeEquals(*signature, Crypto::hmacSha256(m_key, signingInput))) {
+        return {};
+    }
+    const auto header = decodeJsonPart(token.substr(0, firstDot));
+    const auto payload = decodeJsonPart(token.substr(firstDot + 1, secondDot - firstDot - 1));
+    if (!header || !payload || header->value("alg", "") != "HS256") {
+        return {};
+    }
+    try {
+        Verification result;
+        auto& claims = result.claims;
+        if (payload->at("iss").get<std::string>() != issuer()
+            || payload->at("aud").get<std::string>() != m_projectId) {
+            return {};
+        }
+        claims.uid = payload->at("sub").get<std::string>();
+        claims.email = payload->value("email", "");
+        claims.emailVerified = payload->value("email_verified", false);
+        claims.signInProvider = payload->at("firebase").value("sign_in_provider", "");
+        claims.authTime = payload->at("auth_time").get<std::int64_t>();
+        claims.issuedAt = payload->at("iat").get<std::int64_t>();
+        claims.expiresAt = payload->at("exp").get<std::int64_t>();
+        if (claims.uid.empty()) {
+            return {};
+        }
+        result.outcome = claims.expiresAt > nowSeconds() ? Outcome::Valid : Outcome::Expired;
+        return result;
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
+}
+
+}  // namespace inkvane

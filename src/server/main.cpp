@@ -1,0 +1,3 @@
+#include "ServerCommandLine.h"
+
+int main(int argc, char** argv) { return inkvane::ServerCommandLine::run(argc, argv); }
