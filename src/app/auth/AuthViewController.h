@@ -1,0 +1,65 @@
+#pragma once
+
+#include "CloudError.h"
+#include "FirebaseUser.h"
+#include "ViewController.h"
+
+#include <optional>
+
+class QLabel;
+
+namespace inkvane {
+
+class AuthViewControllerDelegate;
+class CheckableButton;
+class StyledButton;
+class StyledTextField;
+
+// Sign-in and sign-up by e-mail and password: the common screen of the two
+// modes, which are its two subclasses. After a successful authentication
+// it loads (or creates) the user record, closes, and tells its delegate.
+class AuthViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit AuthViewController(QWidget* parent = nullptr);
+
+    StyledTextField* tfEmail = nullptr;
+    StyledTextField* tfPassword = nullptr;
+    StyledButton* bForgotPassword = nullptr;
+    CheckableButton* bRememberMe = nullptr;
+    StyledButton* bSignUpSignIn = nullptr;
+    StyledButton* bSkip = nullptr;
+    StyledButton* bSwitchSignInSignUp = nullptr;
+    QLabel* lRememberMe = nullptr;
+    AuthViewControllerDelegate* delegate = nullptr;
+    bool showsSkip = true;
+
+    void actionSignUpSignIn();
+    void actionForgotPassword();
+    void actionSwitchSignInSignUp();
+    void actionSkip() {}
+
+    // What a finished authentication step reports.
+    void authenticationDidEnd() { runFinishingCheck(); }
+    void didCreateUserRecord() { runFinishingCheck(); }
+    void didLoadUserRecord() { runFinishingCheck(); }
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+
+private:
+    void buildView();
+    bool isSignIn() const;
+    bool isSignUp() const;
+    void signInDidComplete(const std::optional<CloudError>& error);
+    void signUpDidComplete(const std::optional<CloudError>& error);
+    void completeAuthentication(const std::optional<FirebaseUser>& user, const std::optional<CloudError>& error);
+    void createUserRecord();
+    void runFinishingCheck();
+    void closeAndNotify();
+    void sendPasswordReset(const QString& email);
+    AuthViewController* makeOtherMode() const;
+};
+
+}  // namespace inkvane

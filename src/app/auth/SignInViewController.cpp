@@ -1,0 +1,12 @@
+#include "SignInViewController.h"
+
+namespace inkvane {
+
+SignInViewController::SignInViewController(QWidget* parent)
+    : AuthViewController(parent)
+{
+    setObjectName(QStringLiteral("SignInViewController"));
+    setNavigationTitle(tr("Sign In"));
+}
+
+}  // namespace inkvane

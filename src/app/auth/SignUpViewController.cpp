@@ -1,0 +1,12 @@
+#include "SignUpViewController.h"
+
+namespace inkvane {
+
+SignUpViewController::SignUpViewController(QWidget* parent)
+    : AuthViewController(parent)
+{
+    setObjectName(QStringLiteral("SignUpViewController"));
+    setNavigationTitle(tr("Create Account"));
+}
+
+}  // namespace inkvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "AuthViewController.h"
+
+namespace inkvane {
+
+// The sign-up mode of the authentication screen.
+class SignUpViewController : public AuthViewController {
+    Q_OBJECT
+public:
+    explicit SignUpViewController(QWidget* parent = nullptr);
+};
+
+}  // namespace inkvane

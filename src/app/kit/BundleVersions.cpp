@@ -1,0 +1,27 @@
+#include "BundleVersions.h"
+
+namespace inkvane {
+
+namespace {
+
+std::optional<QString> nonEmpty(const char* text)
+{
+    const QString value = QString::fromLatin1(text);
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<QString> BundleVersions::releaseVersionNumber()
+{
+    return nonEmpty(INKVANE_RELEASE_VERSION);
+}
+
+std::optional<QString> BundleVersions::buildVersionNumber()
+{
+    return nonEmpty(INKVANE_BUILD_VERSION);
+}
+
+}  // namespace inkvane

@@ -1,0 +1,185 @@
+#include "ViewController.h"
+
+#include "CustomAlertController.h"
+#include "DebugLog.h"
+#include "ModalSheet.h"
+#include "NavigationViewController.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace inkvane {
+
+ViewController::ViewController(QWidget* parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+}
+
+ViewController::~ViewController() = default;
+
+void ViewController::setNavigationTitle(const QString& title)
+{
+    navigationTitle_ = title;
+    emit navigationItemChanged();
+}
+
+void ViewController::setLeadingBarActions(const QList<QAction*>& actions)
+{
+    leadingBarActions_ = actions;
+    emit navigationItemChanged();
+}
+
+void ViewController::setTrailingBarActions(const QList<QAction*>& actions)
+{
+    trailingBarActions_ = actions;
+    emit navigationItemChanged();
+}
+
+void ViewController::loadViewIfNeeded()
+{
+    if (viewLoaded_)
+        return;
+    viewLoaded_ = true;
+    viewDidLoad();
+}
+
+NavigationViewController* ViewController::navigationController() const
+{
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* navigation = qobject_cast<NavigationViewController*>(ancestor))
+            return navigation;
+    }
+    return nullptr;
+}
+
+void ViewController::notifyWillAppear()
+{
+    loadViewIfNeeded();
+    viewWillAppear();
+}
+
+void ViewController::notifyDidAppear() { viewDidAppear(); }
+void ViewController::notifyWillDisappear() { viewWillDisappear(); }
+void ViewController::notifyDidDisappear() { viewDidDisappear(); }
+
+void ViewController::present(ViewController* screen, bool, std::function<void()> completion)
+{
+    if (presented_) {
+        debugLog("A screen that is already presenting another cannot present a second one");
+        screen->deleteLater();
+        return;
+    }
+    presented_ = screen;
+    screen->presenting_ = this;
+    screen->notifyWillAppear();
+    auto* sheet = new ModalSheet(screen, window());
+    screen->sheet_ = sheet;
+    sheet->open();
+    QPointer<ViewController> shown(screen);
+    QTimer::singleShot(0, screen, [shown, completion = std::move(completion)] {
+        if (!shown)
+            return;
+        shown->notifyDidAppear();
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::dismiss(bool, std::function<void()> completion)
+{
+    ViewController* target = presented_ ? presented_.data() : (presenting_ ? this : nullptr);
+    if (!target) {
+        if (completion)
+            QTimer::singleShot(0, std::move(completion));
+        return;
+    }
+    target->closeSheetChain(std::move(completion));
+}
+
+// Closes this presented screen and whatever it presents in turn, topmost
+// first.
+void ViewController::closeSheetChain(std::function<void()> completion)
+{
+    if (presented_)
+        presented_->closeSheetChain({});
+    notifyWillDisappear();
+    if (presenting_)
+        presenting_->presented_ = nullptr;
+    presenting_ = nullptr;
+    ModalSheet* sheet = sheet_;
+    if (sheet)
+        sheet->hide();
+    QTimer::singleShot(0, this, [this, sheet, completion = std::move(completion)] {
+        notifyDidDisappear();
+        if (sheet)
+            sheet->deleteLater();
+        if (completion)
+            completion();
+    });
+}
+
+void ViewController::actionBack()
+{
+    NavigationViewController* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() > 1 && navigation->topViewController() == this) {
+        navigation->popViewController(true);
+        return;
+    }
+    dismiss(true);
+}
+
+void ViewController::presentAlert(const QString& title, const QString& message,
+                                  const std::optional<QString>& cancelTitle, const QString& actionTitle,
+                                  std::function<void(bool)> action)
+{
+    CustomAlertController alert(title, message);
+    if (cancelTitle)
+        alert.addAction(AlertButton::closing(*cancelTitle));
+    alert.addAction(AlertButton::withAction(actionTitle, [action = std::move(action)] {
+        if (action)
+            action(true);
+    }));
+    alert.present(this);
+}
+
+void ViewController::presentOkAlert(const QString& title, const QString& message, std::function<void()> then)
+{
+    CustomAlertController alert(title, message);
+    alert.addAction(AlertButton::withAction(QStringLiteral("OK"), std::move(then)));
+    alert.present(this);
+}
+
+bool ViewController::canPerform(MenuCommand) const
+{
+    return false;
+}
+
+void ViewController::perform(MenuCommand) {}
+
+void ViewController::dismissKeyboard()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
+}
+
+void ViewController::mousePressEvent(QMouseEvent* event)
+{
+    dismissKeyboard();
+    QWidget::mousePressEvent(event);
+}
+
+ViewController* topmostScreen(ViewController* screen)
+{
+    if (!screen)
+        return nullptr;
+    if (ViewController* visible = screen->visibleChildScreen())
+        return topmostScreen(visible);
+    if (ViewController* presented = screen->presentedViewController())
+        return topmostScreen(presented);
+    return screen;
+}
+
+}  // namespace inkvane

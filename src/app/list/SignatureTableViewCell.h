@@ -1,0 +1,60 @@
+#pragma once
+
+#include "IndexPath.h"
+#include "RowAction.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class QVBoxLayout;
+
+namespace inkvane {
+
+class WebPreview;
+
+// A row of the signature list: the rendered signature, shown at zoom 0.9
+// from its top-left corner and not interactive, beside the row's action
+// buttons.
+class SignatureTableViewCell : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char* reuseIdentifier = "SignatureTableViewCell";
+    static constexpr double previewZoom = 0.9;
+    static constexpr int zoomDelayMs = 500;
+
+    explicit SignatureTableViewCell(QWidget* parent = nullptr);
+
+    QPointer<WebPreview> wkWebView;
+
+    // Loads the HTML unless the preview already shows exactly this page.
+    void showHtml(const QString& html);
+    void setActions(std::vector<RowAction> actions);
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+
+    IndexPath indexPath;
+    quint64 configuredGeneration = 0;
+
+signals:
+    void pressed(SignatureTableViewCell* cell);
+    void activated(SignatureTableViewCell* cell);
+    void contextMenuRequested(SignatureTableViewCell* cell, const QPoint& globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void webViewDidFinishLoading();
+    static QString styleOf(const RowAction& action);
+
+    QString html_;
+    QVBoxLayout* actionColumn_;
+    bool selected_ = false;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,456 @@
+#include "SignatureTableViewController.h"
+
+#include "AccountViewController.h"
+#include "ActivityIndicator.h"
+#include "AppSettings.h"
+#include "CustomAlertController.h"
+#include "DebugLog.h"
+#include "FileDialogs.h"
+#include "FileText.h"
+#include "FirebaseManager.h"
+#include "HtmlGenerator.h"
+#include "ImageAssets.h"
+#include "LoadingViewController.h"
+#include "NavigationViewController.h"
+#include "Palette.h"
+#include "Platform.h"
+#include "PreviewTableView.h"
+#include "ScreenFactory.h"
+#include "SignatureDecoder.h"
+#include "SignatureEditorInput.h"
+#include "SignatureLists.h"
+#include "SignatureTableViewCell.h"
+#include "SignUpViewController.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace inkvane {
+
+namespace {
+
+const QString editorClassName = QStringLiteral("SignatureEditViewController");
+constexpr int signOutReloadDelayMs = 500;
+
+QColor rowActionBlue()
+{
+    QColor blue = Palette::systemBlue();
+    blue.setAlphaF(0.75f);
+    return blue;
+}
+
+SignatureLists& lists()
+{
+    return SignatureLists::shared();
+}
+
+}  // namespace
+
+SignatureTableViewController::SignatureTableViewController(QWidget* parent)
+    : ViewController(parent)
+{
+    setObjectName(QStringLiteral("SignatureTableViewController"));
+    setNavigationTitle(tr("Signatures"));
+    buildView();
+}
+
+void SignatureTableViewController::buildView()
+{
+    tableView = new PreviewTableView(this);
+    activityIndicator = new ActivityIndicator(ActivityIndicator::Style::Medium, this);
+    auto* emptyMessage = new QLabel(tr("No signatures yet. Click + to design one, start from a template below, "
+                                       "or drop a signature's JSON file here."));
+    emptyMessage->setObjectName(QStringLiteral("lEmptyMessage"));
+    emptyMessage->setWordWrap(true);
+    emptyMessage->setAlignment(Qt::AlignCenter);
+    emptyMessage->setStyleSheet(QStringLiteral("color: #62707F; font-size: 14px; background: white;"
+                                               " border: 1px dashed #C9CED3; border-radius: 10px;"));
+    lEmptyMessage = emptyMessage;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tableView);
+    connect(tableView, &PreviewTableView::filesDropped, this, &SignatureTableViewController::documentsPicked);
+
+    auto* info = new QAction(ImageAssets::tintedIcon(QStringLiteral("person.crop.circle"), Palette::navy()),
+                             tr("Account"), this);
+    info->setObjectName(QStringLiteral("bInfo"));
+    info->setToolTip(tr("Account information"));
+    connect(info, &QAction::triggered, this, &SignatureTableViewController::actionInfo);
+    auto* add = new QAction(ImageAssets::tintedIcon(QStringLiteral("plus"), Palette::navy()), tr("New Signature"), this);
+    add->setObjectName(QStringLiteral("bAdd"));
+    add->setToolTip(tr("New signature (%1)").arg(QKeySequence(QKeySequence::New).toString(QKeySequence::NativeText)));
+    connect(add, &QAction::triggered, this, &SignatureTableViewController::actionAddNewSignature);
+    setLeadingBarActions({info});
+    setTrailingBarActions({add});
+}
+
+void SignatureTableViewController::viewDidLoad()
+{
+    activityIndicator->stopAnimating();
+    tableView->setDataSource(this);
+    tableView->setEmptyPlaceholder(0, lEmptyMessage);
+    observeSignOut();
+}
+
+// After a sign-out the signature list is already empty: the table shows
+// only the templates, then loading asks for a sign-in.
+void SignatureTableViewController::observeSignOut()
+{
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().signOutObservers.push_back(NotificationObserver::make([self] {
+        if (!self)
+            return;
+        QTimer::singleShot(0, self, [self] {
+            self->tableView->reloadData();
+            QTimer::singleShot(signOutReloadDelayMs, self, [self] { self->loadSignatures(); });
+        });
+    }));
+}
+
+void SignatureTableViewController::viewDidAppear()
+{
+    if (!firstPresentation)
+        return;
+    firstPresentation = false;
+    loadUserThenSignatures();
+}
+
+void SignatureTableViewController::didCompleteAuthentication()
+{
+    loadUserThenSignatures();
+}
+
+void SignatureTableViewController::loadUserThenSignatures()
+{
+    if (FirebaseManager::shared().currentUser) {
+        loadSignatures();
+        return;
+    }
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().fetchCurrentUser([self](auto, auto) {
+        if (self)
+            self->loadSignatures();
+    });
+}
+
+void SignatureTableViewController::loadSignatures()
+{
+    if (!FirebaseManager::shared().currentUser) {
+        presentSignUp();
+        return;
+    }
+    showLoadingOverlay(this, true, nullptr);
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().getTemplateSignatures([self](auto list, auto error) {
+        if (self)
+            QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(true, list, error); });
+    });
+    FirebaseManager::shared().getSignatures([self](auto list, auto error) {
+        if (self)
+            QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(false, list, error); });
+    });
+}
+
+void SignatureTableViewController::presentSignUp()
+{
+    auto* signUp = instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true);
+    if (!signUp)
+        return;
+    signUp->showsSkip = false;
+    signUp->delegate = this;
+    present(signUp, true);
+}
+
+void SignatureTableViewController::receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
+                                                     const std::optional<CloudError>& error)
+{
+    hideLoadingOverlay(nullptr);
+    if (error)
+        presentOkAlert(QStringLiteral("Error Retrieving Signatures"), error->localizedDescription());
+    if (list) {
+        (templates ? lists().templates : lists().signatures) = *list;
+        tableView->reloadData();
+    }
+}
+
+void SignatureTableViewController::actionInfo()
+{
+    auto* account = instantiateScreen<AccountViewController>(ScreenGroup::Account);
+    if (!account)
+        return;
+    account->showBackButton = true;
+    present(account, true);
+}
+
+void SignatureTableViewController::actionAddNewSignature()
+{
+    openEditor(std::nullopt);
+}
+
+void SignatureTableViewController::openEditor(const std::optional<Signature>& signature)
+{
+    QTimer::singleShot(0, this, [this, signature] {
+        ViewController* editor = ScreenFactory::instantiateScreen(ScreenGroup::Main, editorClassName, true);
+        auto* input = dynamic_cast<SignatureEditorInput*>(editor);
+        NavigationViewController* navigation = navigationController();
+        if (!input || !navigation) {
+            delete editor;
+            return;
+        }
+        input->setSignature(signature);
+        input->setDelegate(this);
+        navigation->pushViewController(editor, true);
+    });
+}
+
+int SignatureTableViewController::numberOfSections() const
+{
+    return 2;
+}
+
+int SignatureTableViewController::numberOfRows(int section) const
+{
+    return static_cast<int>(section == 0 ? lists().signatures.size() : lists().templates.size());
+}
+
+QString SignatureTableViewController::titleForHeader(int section) const
+{
+    return section == 0 ? QStringLiteral("YOUR SIGNATURES") : QStringLiteral("TEMPLATES (More coming soon)");
+}
+
+const Signature* SignatureTableViewController::recordAt(const IndexPath& index) const
+{
+    const std::vector<Signature>& list = index.section == 0 ? lists().signatures : lists().templates;
+    if (index.row < 0 || index.row >= static_cast<int>(list.size()))
+        return nullptr;
+    return &list[index.row];
+}
+
+void SignatureTableViewController::configureCell(SignatureTableViewCell* cell, const IndexPath& index)
+{
+    if (const Signature* record = recordAt(index))
+        cell->showHtml(QString::fromStdString(HtmlGenerator::generateHtml(*record)));
+}
+
+void SignatureTableViewController::didSelectRow(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    if (index.section == 0)
+        openEditor(*record);
+    else
+        offerTemplateCopy(index);
+}
+
+void SignatureTableViewController::offerTemplateCopy(const IndexPath& index)
+{
+    const Signature copy = recordAt(index)->duplicated();
+    CustomAlertController alert(QStringLiteral("Duplicate"),
+                                QStringLiteral("Duplicate this template and add it to your signatures?"));
+    alert.addAction(AlertButton::withAction(QStringLiteral("OK"), [this, copy] { openEditor(copy); }));
+    alert.addAction(AlertButton::closing(QStringLiteral("Cancel")));
+    alert.present(this);
+}
+
+bool SignatureTableViewController::isAdministrator() const
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    return user && user->admin.value_or(false);
+}
+
+std::vector<RowAction> SignatureTableViewController::trailingActions(const IndexPath& index)
+{
+    if (index.section == 0) {
+        if (isAdministrator())
+            return {deleteAction(index), duplicateAction(index), templatizeAction(index)};
+        return {deleteAction(index), duplicateAction(index)};
+    }
+    if (isAdministrator())
+        return {duplicateAction(index), deleteAction(index)};
+    return {duplicateAction(index)};
+}
+
+RowAction SignatureTableViewController::deleteAction(const IndexPath& index)
+{
+    return RowAction{QStringLiteral("Delete"), RowAction::Style::Destructive, std::nullopt, [this, index] {
+                         if (index.section == 1)
+                             deleteTemplate(index);
+                         else
+                             deleteSignature(index);
+                     }};
+}
+
+RowAction SignatureTableViewController::duplicateAction(const IndexPath& index)
+{
+    return RowAction{QStringLiteral("Duplicate"), RowAction::Style::Normal, rowActionBlue(),
+                     [this, index] { duplicate(index); }};
+}
+
+RowAction SignatureTableViewController::templatizeAction(const IndexPath& index)
+{
+    return RowAction{QStringLiteral("Templatize"), RowAction::Style::Normal, rowActionBlue(),
+                     [this, index] { templatize(index); }};
+}
+
+void SignatureTableViewController::deleteTemplate(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    const std::string id = record->id;
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().deleteTemplateSignature(id, [self, index, id](const std::optional<CloudError>& error) {
+        if (!self)
+            return;
+        if (error) {
+            self->presentOkAlert(QStringLiteral("Error Deleting Signature"), error->localizedDescription());
+            return;
+        }
+        // The row that was deleted, unless the list has changed since.
+        std::vector<Signature>& templates = lists().templates;
+        auto doomed = index.row < static_cast<int>(templates.size()) && templates[index.row].id == id
+                          ? templates.begin() + index.row
+                          : std::find_if(templates.begin(), templates.end(),
+                                         [&id](const Signature& candidate) { return candidate.id == id; });
+        if (doomed != templates.end())
+            templates.erase(doomed);
+        self->reloadTable();
+    });
+}
+
+void SignatureTableViewController::deleteSignature(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    const Signature deleted = *record;
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().deleteEmailSignature(deleted.id, [self, deleted](const std::optional<CloudError>& error) {
+        if (!self)
+            return;
+        if (error) {
+            self->presentOkAlert(QStringLiteral("Error Deleting Signature"), error->localizedDescription());
+            return;
+        }
+        LocalSignatureStore local = AppSettings::localSignatures();
+        std::vector<Signature> stored = local.loadLocalSignatures();
+        if (const auto position = LocalSignatureStore::indexOfSignature(stored, deleted)) {
+            stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(*position));
+            local.saveLocalSignatures(stored);
+        }
+        self->reloadFromLocalList();
+    });
+}
+
+void SignatureTableViewController::duplicate(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    AppSettings::localSignatures().upsertLocalSignature(record->duplicated());
+    reloadFromLocalList();
+}
+
+void SignatureTableViewController::templatize(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    const Signature published = *record;
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().addTemplateSignature(published, [self, published](const std::optional<CloudError>& error) {
+        if (!self)
+            return;
+        QTimer::singleShot(0, self, [self, published, error] {
+            if (error) {
+                self->presentOkAlert(error->localizedDescription());
+                return;
+            }
+            lists().templates.push_back(published);
+            self->tableView->reloadData();
+        });
+    });
+}
+
+void SignatureTableViewController::signatureSaveDidFinish(const Signature& signature,
+                                                          const std::optional<CloudError>& error)
+{
+    QTimer::singleShot(0, this, [this, signature, error] {
+        if (!error) {
+            AppSettings::localSignatures().upsertLocalSignature(signature);
+            lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
+            tableView->reloadData();
+            return;
+        }
+        CustomAlertController alert(QStringLiteral("Error"), QStringLiteral("There was an error:") +
+                                                                 error->localizedDescription() +
+                                                                 QStringLiteral(" saving your signature."));
+        alert.addAction(AlertButton::closing(QStringLiteral("OK")));
+        alert.addAction(AlertButton::withAction(QStringLiteral("Reopen"), [this, signature] { openEditor(signature); }));
+        alert.present(this);
+    });
+}
+
+void SignatureTableViewController::documentsPicked(const QList<QUrl>& urls)
+{
+    try {
+        if (urls.isEmpty() || !urls.first().isLocalFile())
+            throw FileError("no file");
+        const std::string json = FileText::read(urls.first().toLocalFile().toStdString());
+        const Signature imported = SignatureDecoder::decode(json);
+        AppSettings::localSignatures().upsertLocalSignature(imported);
+        reloadFromLocalList();
+    } catch (const std::exception& failure) {
+        debugLog(std::string("Import failed: ") + failure.what());
+        presentOkAlert(QStringLiteral("Error"), QStringLiteral("Json file was not properly formatted"));
+    }
+}
+
+void SignatureTableViewController::chooseImportFile()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path = Platform::fileDialogs().getOpenFileName(this, tr("Import Signature"), documents,
+                                                                 tr("Signature JSON (*.json);;All files (*)"));
+    if (!path.isEmpty())
+        documentsPicked({QUrl::fromLocalFile(path)});
+}
+
+void SignatureTableViewController::reloadFromLocalList()
+{
+    lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
+    reloadTable();
+}
+
+void SignatureTableViewController::reloadTable()
+{
+    QTimer::singleShot(0, tableView, [table = tableView] { table->reloadData(); });
+}
+
+bool SignatureTableViewController::canPerform(MenuCommand command) const
+{
+    return command == MenuCommand::NewSignature || command == MenuCommand::ImportJson ||
+           command == MenuCommand::AccountInformation;
+}
+
+void SignatureTableViewController::perform(MenuCommand command)
+{
+    switch (command) {
+    case MenuCommand::NewSignature:
+        actionAddNewSignature();
+        break;
+    case MenuCommand::ImportJson:
+        chooseImportFile();
+        break;
+    case MenuCommand::AccountInformation:
+        actionInfo();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace inkvane

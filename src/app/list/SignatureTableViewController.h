@@ -1,0 +1,83 @@
+#pragma once
+
+#include "AuthViewControllerDelegate.h"
+#include "PreviewTableDataSource.h"
+#include "SignatureEditViewControllerDelegate.h"
+#include "ViewController.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace inkvane {
+
+class ActivityIndicator;
+class PreviewTableView;
+
+// The home screen: the user's signatures and the shared templates, each row
+// a rendered preview. From here signatures are opened, created, duplicated,
+// deleted, published as templates (administrators) and imported from JSON
+// files; the editor reports its saves back here.
+class SignatureTableViewController : public ViewController,
+                                     public PreviewTableDataSource,
+                                     public SignatureEditViewControllerDelegate,
+                                     public AuthViewControllerDelegate {
+    Q_OBJECT
+public:
+    explicit SignatureTableViewController(QWidget* parent = nullptr);
+
+    PreviewTableView* tableView = nullptr;
+    ActivityIndicator* activityIndicator = nullptr;
+    QWidget* lEmptyMessage = nullptr;
+    bool firstPresentation = true;
+
+    void actionInfo();
+    void actionAddNewSignature();
+    void openEditor(const std::optional<Signature>& signature);
+    void loadSignatures();
+    // Imports the first of the files as a signature (JSON).
+    void documentsPicked(const QList<QUrl>& urls);
+
+    // PreviewTableDataSource
+    int numberOfSections() const override;
+    int numberOfRows(int section) const override;
+    QString titleForHeader(int section) const override;
+    void configureCell(SignatureTableViewCell* cell, const IndexPath& index) override;
+    std::vector<RowAction> trailingActions(const IndexPath& index) override;
+    void didSelectRow(const IndexPath& index) override;
+
+    // SignatureEditViewControllerDelegate
+    void signatureSaveDidFinish(const Signature& signature, const std::optional<CloudError>& error) override;
+    // AuthViewControllerDelegate
+    void didCompleteAuthentication() override;
+
+    bool canPerform(MenuCommand command) const override;
+    void perform(MenuCommand command) override;
+
+protected:
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+
+private:
+    void buildView();
+    void observeSignOut();
+    void loadUserThenSignatures();
+    void presentSignUp();
+    void receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
+                           const std::optional<CloudError>& error);
+    void reloadFromLocalList();
+    void reloadTable();
+    void chooseImportFile();
+    bool isAdministrator() const;
+    const Signature* recordAt(const IndexPath& index) const;
+
+    RowAction deleteAction(const IndexPath& index);
+    RowAction duplicateAction(const IndexPath& index);
+    RowAction templatizeAction(const IndexPath& index);
+    void deleteTemplate(const IndexPath& index);
+    void deleteSignature(const IndexPath& index);
+    void duplicate(const IndexPath& index);
+    void templatize(const IndexPath& index);
+    void offerTemplateCopy(const IndexPath& index);
+};
+
+}  // namespace inkvane

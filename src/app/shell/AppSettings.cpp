@@ -1,0 +1,31 @@
+#include "AppSettings.h"
+
+#include "QtSettingsStore.h"
+
+namespace inkvane {
+
+namespace {
+QtSettingsStore* installed = nullptr;
+}
+
+QtSettingsStore& AppSettings::store()
+{
+    return installed ? *installed : QtSettingsStore::shared();
+}
+
+QSettings& AppSettings::qsettings()
+{
+    return store().settings();
+}
+
+LocalSignatureStore AppSettings::localSignatures()
+{
+    return LocalSignatureStore(store());
+}
+
+void AppSettings::install(QtSettingsStore* store)
+{
+    installed = store;
+}
+
+}  // namespace inkvane

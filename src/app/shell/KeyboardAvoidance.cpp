@@ -1,0 +1,11 @@
+#include "KeyboardAvoidance.h"
+
+namespace inkvane {
+
+KeyboardAvoidance& KeyboardAvoidance::shared()
+{
+    static KeyboardAvoidance component;
+    return component;
+}
+
+}  // namespace inkvane
