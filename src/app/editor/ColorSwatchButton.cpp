@@ -1,0 +1,55 @@
+#include "ColorSwatchButton.h"
+
+#include "ColorHexCodec.h"
+#include "Palette.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace inkvane {
+namespace {
+
+constexpr int swatchSide = 14;
+
+QIcon swatchIcon(const std::optional<std::string>& colorText, qreal pixelRatio)
+{
+    QPixmap pixmap(QSize(swatchSide, swatchSide) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.5, 0.5, swatchSide - 1, swatchSide - 1);
+    painter.setPen(QPen(Palette::textGray(), 1));
+    if (colorText) {
+        const RgbaColor colour = ColorHexCodec::colorFromHex(*colorText);
+        painter.setBrush(QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha));
+        painter.drawRoundedRect(box, 3, 3);
+    } else {
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(box, 3, 3);
+        painter.setPen(QPen(QColor(0xd0, 0x30, 0x30), 1.2));
+        painter.drawLine(box.bottomLeft() + QPointF(2, -2), box.topRight() + QPointF(-2, 2));
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+ColorSwatchButton::ColorSwatchButton(const QString& objectName, const QString& title, QWidget* parent)
+    : QPushButton(title, parent)
+{
+    setObjectName(objectName);
+    setIconSize(QSize(swatchSide, swatchSide));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ColorSwatchButton::showColor(const std::optional<std::string>& colorText)
+{
+    if (hasShown_ && shown_ == colorText)
+        return;
+    hasShown_ = true;
+    shown_ = colorText;
+    setIcon(swatchIcon(colorText, devicePixelRatioF()));
+}
+
+}  // namespace inkvane

@@ -1,0 +1,41 @@
+#include "FormTextField.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace inkvane {
+
+FormTextField::FormTextField(const QString& objectName, QWidget* parent)
+    : QLineEdit(parent)
+{
+    setObjectName(objectName);
+    setClearButtonEnabled(false);
+}
+
+void FormTextField::showText(const QString& text)
+{
+    if (this->text() != text)
+        setText(text);
+}
+
+void FormTextField::commitEdit()
+{
+    emit editingEnded();
+}
+
+void FormTextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A context menu or completer popping up is not the end of the edit.
+    if (event->reason() != Qt::PopupFocusReason)
+        emit editingEnded();
+}
+
+void FormTextField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        emit editingEnded();
+}
+
+}  // namespace inkvane

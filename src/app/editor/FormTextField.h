@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace inkvane {
+
+// A compact text field of the signature form. It reports the end of an
+// edit whenever the user leaves it or presses Return, whether or not the
+// text changed, so a value shown by default is stored as it stands.
+class FormTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FormTextField(const QString& objectName, QWidget* parent = nullptr);
+
+    // Shows `text` unless the field already does, so the caret and any
+    // selection of a field being edited stay where they are.
+    void showText(const QString& text);
+    // Ends the current edit as leaving the field would, keeping the focus.
+    void commitEdit();
+
+signals:
+    void editingEnded();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace inkvane

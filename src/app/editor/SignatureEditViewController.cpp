@@ -1,0 +1,551 @@
+#include "SignatureEditViewController.h"
+
+#include "ActivityIndicator.h"
+#include "AlertPresenter.h"
+#include "AppConfig.h"
+#include "AppSettings.h"
+#include "ColorHexCodec.h"
+#include "ColorPickerViewController.h"
+#include "CustomAlertController.h"
+#include "EditorStyle.h"
+#include "FirebaseImageManager.h"
+#include "FirebaseManager.h"
+#include "FirebaseStorageService.h"
+#include "FormTextField.h"
+#include "GoogleFontsViewController.h"
+#include "HelpSheet.h"
+#include "HtmlGenerator.h"
+#include "ImagePickerManager.h"
+#include "Platform.h"
+#include "ScreenFactory.h"
+#include "Section1HeaderTableViewCell.h"
+#include "SignatureEditViewControllerDelegate.h"
+#include "SignatureEntryTableViewCell.h"
+#include "SignatureExporter.h"
+#include "SignatureFormView.h"
+#include "SignatureHeaderTableViewCell.h"
+#include "SignatureLists.h"
+#include "WebPreview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QSettings>
+#include <QSplitter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace inkvane {
+namespace {
+
+const QString splitterStateKey = QStringLiteral("SignatureEditor/splitterState");
+
+QColor qColorOf(const RgbaColor& colour)
+{
+    return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
+                            static_cast<float>(colour.blue), static_cast<float>(colour.alpha));
+}
+
+std::string hexTextOf(const QColor& colour)
+{
+    return ColorHexCodec::hexString(RgbaColor{colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()});
+}
+
+}  // namespace
+
+SignatureEditViewController::SignatureEditViewController(QWidget* parent)
+    : ViewController(parent)
+    , tableView_(new SignatureFormView)
+    , previewSettleTimer_(new QTimer(this))
+    , exporter_(std::make_unique<SignatureExporter>(this))
+{
+    setObjectName(QStringLiteral("SignatureEditViewController"));
+    previewSettleTimer_->setSingleShot(true);
+    previewSettleTimer_->setInterval(previewSettleMilliseconds);
+    connect(previewSettleTimer_, &QTimer::timeout, this, [this] {
+        wkSignaturePreview_->setZoomFactor(previewZoom);
+        wkSignaturePreview_->scrollToTopLeft();
+    });
+    buildView();
+    buildBarActions();
+}
+
+SignatureEditViewController::~SignatureEditViewController() = default;
+
+void SignatureEditViewController::buildView()
+{
+    setStyleSheet(EditorStyle::styleSheet());
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setObjectName(QStringLiteral("editorSplitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(tableView_);
+    splitter_->addWidget(buildPreviewPane());
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({660, 540});
+    tableView_->setMinimumWidth(520);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter_);
+}
+
+QWidget* SignatureEditViewController::buildPreviewPane()
+{
+    vWebViewContainer_ = new QWidget;
+    vWebViewContainer_->setObjectName(QStringLiteral("vWebViewContainer"));
+    vWebViewContainer_->setMinimumWidth(320);
+    wkSignaturePreview_ = Platform::createWebPreview(vWebViewContainer_);
+    wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
+    wkSignaturePreview_->setZoomFactor(previewZoom);
+    activityIndicator_ = new ActivityIndicator(ActivityIndicator::Style::Large, vWebViewContainer_);
+    activityIndicator_->setObjectName(QStringLiteral("activityIndicator"));
+    auto* layout = new QGridLayout(vWebViewContainer_);
+    layout->setContentsMargins(1, 0, 0, 0);
+    layout->addWidget(wkSignaturePreview_, 0, 0);
+    layout->addWidget(activityIndicator_, 0, 0, Qt::AlignCenter);
+    connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
+            &SignatureEditViewController::previewDidFinishLoading);
+    return vWebViewContainer_;
+}
+
+void SignatureEditViewController::buildBarActions()
+{
+    auto* exportAction = new QAction(tr("Export…"), this);
+    exportAction->setObjectName(QStringLiteral("actionCopyToClipboard"));
+    exportAction->setToolTip(tr("Copy the signature or export it as JSON"));
+    connect(exportAction, &QAction::triggered, this, &SignatureEditViewController::actionCopyToClipboard);
+    auto* helpAction = new QAction(tr("Help"), this);
+    helpAction->setObjectName(QStringLiteral("actionUsingHTMLInfo"));
+    helpAction->setToolTip(tr("How to use the signature in your mail program"));
+    connect(helpAction, &QAction::triggered, this, &SignatureEditViewController::actionUsingHTMLInfo);
+    bSave_ = new QAction(tr("Save"), this);
+    bSave_->setObjectName(QStringLiteral("bSave"));
+    bSave_->setShortcut(QKeySequence::Save);
+    bSave_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    bSave_->setToolTip(tr("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    connect(bSave_, &QAction::triggered, this, [this] {
+        commitPendingEdit();
+        actionSaveSignature();
+    });
+    addAction(bSave_);
+    setTrailingBarActions({helpAction, exportAction, bSave_});
+}
+
+void SignatureEditViewController::viewDidLoad()
+{
+    tableView_->dataSource = this;
+    setNavigationTitle(signature ? QStringLiteral("Add") : QStringLiteral("Edit"));
+    if (!signature)
+        signature = Signature::makeBlank(AppConfig::load().placeholderLogoUrl);
+    activityIndicator_->stopAnimating();
+    tableView_->reloadData();
+    reloadPreview();
+    restoreSplitter();
+}
+
+void SignatureEditViewController::restoreSplitter()
+{
+    const QByteArray state = AppSettings::qsettings().value(splitterStateKey).toByteArray();
+    if (!state.isEmpty())
+        splitter_->restoreState(state);
+}
+
+void SignatureEditViewController::viewWillDisappear()
+{
+    dismissKeyboard();
+    AppSettings::qsettings().setValue(splitterStateKey, splitter_->saveState());
+    if (delegate)
+        saveToAccount();
+}
+
+// The opener hears of the save unless it has gone in the meantime.
+void SignatureEditViewController::saveToAccount()
+{
+    const Signature saved = *signature;
+    SignatureEditViewControllerDelegate* opener = delegate;
+    QObject* openerObject = dynamic_cast<QObject*>(opener);
+    QPointer<QObject> guard(openerObject);
+    FirebaseManager::shared().addEmailSignature(saved, [saved, opener, openerObject, guard](std::optional<CloudError> error) {
+        if (openerObject && !guard)
+            return;
+        opener->signatureSaveDidFinish(saved, error);
+    });
+}
+
+void SignatureEditViewController::saveAndRefresh()
+{
+    if (!signature)
+        return;
+    LocalSignatureStore store = AppSettings::localSignatures();
+    store.upsertLocalSignature(*signature);
+    SignatureLists::shared().signatures = store.loadLocalSignatures();
+    tableView_->reloadData();
+    reloadPreview();
+}
+
+void SignatureEditViewController::reloadPreview()
+{
+    ++pendingPreviewLoads_;
+    wkSignaturePreview_->loadHtml(QString::fromStdString(HtmlGenerator::generateHtml(*signature)));
+}
+
+void SignatureEditViewController::previewDidFinishLoading()
+{
+    pendingPreviewLoads_ = std::max(0, pendingPreviewLoads_ - 1);
+    previewSettleTimer_->start();
+    if (pendingPreviewLoads_ > 0)
+        return;
+    const auto actions = std::exchange(afterPreviewLoad_, {});
+    for (const auto& action : actions)
+        action();
+}
+
+void SignatureEditViewController::whenPreviewLoaded(std::function<void()> action)
+{
+    if (pendingPreviewLoads_ > 0)
+        afterPreviewLoad_.push_back(std::move(action));
+    else
+        action();
+}
+
+SignatureEntry* SignatureEditViewController::entryWithId(const std::string& id)
+{
+    if (!signature)
+        return nullptr;
+    auto found = std::find_if(signature->entries.begin(), signature->entries.end(),
+                              [&id](const SignatureEntry& entry) { return entry.id == id; });
+    return found == signature->entries.end() ? nullptr : &*found;
+}
+
+void SignatureEditViewController::addEntry()
+{
+    if (!signature)
+        return;
+    signature->entries.insert(signature->entries.begin(), SignatureEntry::makeNew());
+    activityIndicator_->stopAnimating();
+    tableView_->reloadData();
+    if (SignatureEntryTableViewCell* first = tableView_->entryCell(0)) {
+        tableView_->ensureWidgetVisible(first);
+        if (auto* text = first->findChild<FormTextField*>(QStringLiteral("tfText")))
+            text->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void SignatureEditViewController::replaceEntry(const SignatureEntry& entry)
+{
+    SignatureEntry* found = entryWithId(entry.id);
+    if (!found)
+        return;
+    *found = entry;
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::deleteEntry(int row)
+{
+    if (!signature || row < 0 || row >= static_cast<int>(signature->entries.size()))
+        return;
+    signature->entries.erase(signature->entries.begin() + row);
+    AppSettings::localSignatures().upsertLocalSignature(*signature);
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::headerDidChangeSignature(const Signature& changed)
+{
+    signature = changed;
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::openFontPicker(const SignatureEntry& entry)
+{
+    auto* picker = instantiateScreen<GoogleFontsViewController>(ScreenGroup::Fonts);
+    if (!picker)
+        return;
+    picker->delegate = this;
+    picker->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+    picker->signatureEntry = entry;
+    picker->selectedFamily = QString::fromStdString(entry.fontFamily.value_or(std::string()));
+    picker->selectedSize = entry.fontSize;
+    picker->isBold = entry.textIsBold;
+    picker->isItalic = entry.textIsItalicized;
+    picker->isUnderlined = entry.textIsUnderlined.value_or(false);
+    picker->isStrikeThrough = entry.textIsCrossedThrough.value_or(false);
+    present(picker, true);
+}
+
+void SignatureEditViewController::fontChosen(const SignatureEntry& entry, const QString& family,
+                                             const QString& variant, bool bold, bool italic, bool strikeThrough,
+                                             bool underline)
+{
+    SignatureEntry* found = entryWithId(entry.id);
+    if (!found)
+        return;
+    found->fontFamily = family.toStdString();
+    found->fontVariant = variant.toStdString();
+    found->textIsBold = bold;
+    found->textIsItalicized = italic;
+    found->textIsCrossedThrough = strikeThrough;
+    found->textIsUnderlined = underline;
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::fontSizeChosen(const SignatureEntry& entry, std::int64_t size)
+{
+    SignatureEntry* found = entryWithId(entry.id);
+    if (!found)
+        return;
+    found->fontSize = size;
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::openColorPicker(ChangingColorFor target, const std::optional<SignatureEntry>& entry)
+{
+    auto* picker = instantiateScreen<ColorPickerViewController>(ScreenGroup::ColorPicker);
+    if (!picker)
+        return;
+    picker->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
+    if (entry) {
+        picker->currentItemColor = qColorOf(ColorHexCodec::colorFromHex(entry->textColor));
+        picker->entry = entry;
+    }
+    picker->delegate = this;
+    present(picker, false);
+    changingColor = target;
+}
+
+void SignatureEditViewController::colorChosen(const QColor& color, const std::optional<SignatureEntry>& entry)
+{
+    if (!signature)
+        return;
+    const std::string text = hexTextOf(color);
+    SignatureEntry* found = entry ? entryWithId(entry->id) : nullptr;
+    if (found && changingColor == ChangingColorFor::entry)
+        found->textColor = text;
+    else if (found && changingColor == ChangingColorFor::rowDividerColor)
+        found->rowDividerColor = text;
+    else if (!found && changingColor == ChangingColorFor::background)
+        signature->backgroundColor = text;
+    else if (!found && changingColor == ChangingColorFor::logoDividerColor)
+        signature->logoDividerColor = text;
+    else if (!found && changingColor == ChangingColorFor::contentDividerColor)
+        signature->contentDividerColor = text;
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::pickImage(const std::optional<SignatureEntry>& entry)
+{
+    ImagePickerManager& picker = ImagePickerManager::shared();
+    QPointer<SignatureEditViewController> self(this);
+    picker.pickImageCallback = [self, entry](const QImage& image) {
+        if (self)
+            self->uploadPickedImage(image, entry);
+    };
+    picker.viewController = this;
+    picker.aspectRatio = QSizeF(10, 10);
+    Platform::alerts().present(this, picker.alert());
+}
+
+void SignatureEditViewController::uploadPickedImage(const QImage& image, const std::optional<SignatureEntry>& entry)
+{
+    const std::optional<FirebaseUser>& user = FirebaseManager::shared().currentUser;
+    if (!user)
+        return;
+    const std::int64_t slot = user->nextImageIndex();
+    const std::string path = "users/" + user->id + "/images/" + std::to_string(slot);
+    QPointer<SignatureEditViewController> self(this);
+    FirebaseImageManager::shared().uploadImage(image, path, this, [self, slot, entry](std::optional<StorageMetadata> metadata) {
+        if (!self)
+            return;
+        if (!metadata) {
+            self->presentUploadError([self] {
+                if (self)
+                    self->presentOkAlert(QStringLiteral("Image size too large"), QStringLiteral("Max file size: 50kb"));
+            });
+            return;
+        }
+        if (metadata->fullPath.empty()) {
+            self->presentUploadError();
+            return;
+        }
+        StorageService& storage = FirebaseStorageService::shared();
+        storage.downloadUrl(storage.reference().child(metadata->fullPath),
+                            [self, slot, entry](std::optional<QUrl> url, std::optional<CloudError>) {
+                                if (!self)
+                                    return;
+                                if (url)
+                                    self->recordUpload(slot, *url, entry);
+                                else
+                                    self->presentUploadError();
+                            });
+    });
+}
+
+// Records the slot in the user document and puts the address into the
+// record: the entry's icon, or the logo when no entry started the pick.
+void SignatureEditViewController::recordUpload(std::int64_t slot, const QUrl& url,
+                                               const std::optional<SignatureEntry>& entry)
+{
+    const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+    std::optional<FirebaseUser>& user = FirebaseManager::shared().currentUser;
+    if (user) {
+        user->imageUploadDetails.push_back(ImageUploadDetail{slot, address});
+        QPointer<SignatureEditViewController> self(this);
+        FirebaseManager::shared().updateUserFields(
+            nlohmann::json{{"imageUploadDetails", user->imageUploadDetailsFieldValue()}},
+            [self](std::optional<CloudError> error) {
+                if (self && error)
+                    self->presentUploadError();
+            });
+    }
+    if (entry) {
+        if (SignatureEntry* found = entryWithId(entry->id))
+            found->iconUrl = address;
+    } else {
+        signature->logoUrl = address;
+    }
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::presentUploadError(std::function<void()> then)
+{
+    presentOkAlert(QStringLiteral("Error"), QStringLiteral("Error uploading file"), std::move(then));
+}
+
+void SignatureEditViewController::logoChosen(const std::optional<ImageDownload>& image)
+{
+    if (!signature)
+        return;
+    if (image)
+        signature->logoUrl = image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
+    else
+        signature->logoUrl.reset();
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::actionCopyToClipboard()
+{
+    CustomAlertController alert(
+        QStringLiteral("Export Signature"),
+        QStringLiteral("Do you want to copy the HTML code (works best with email clients that accept html for "
+                       "signatures) or the formatted signature? (works best for email clients ie apple mail that "
+                       "don't convert html for signatures)"));
+    QPointer<SignatureEditViewController> self(this);
+    const auto action = [self](void (SignatureEditViewController::*operation)()) {
+        return [self, operation] {
+            if (self)
+                (self->*operation)();
+        };
+    };
+    alert.addAction(AlertButton::withAction(QStringLiteral("Copy Formatted Signature"),
+                                            action(&SignatureEditViewController::copyFormatted)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML"), action(&SignatureEditViewController::copyHtml)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Export JSON (Advanced)"),
+                                            action(&SignatureEditViewController::exportJson)));
+    alert.addAction(AlertButton::closing(QStringLiteral("Cancel")));
+    alert.present(this);
+}
+
+void SignatureEditViewController::actionUsingHTMLInfo()
+{
+    HelpSheet::present(this, AppConfig::load());
+}
+
+void SignatureEditViewController::copyHtml()
+{
+    if (signature)
+        exporter_->copyHtml(*signature);
+}
+
+void SignatureEditViewController::copyFormatted()
+{
+    QPointer<SignatureEditViewController> self(this);
+    whenPreviewLoaded([self] {
+        if (self)
+            self->exporter_->copyFormatted(*self->wkSignaturePreview_);
+    });
+}
+
+void SignatureEditViewController::exportJson()
+{
+    if (signature)
+        exporter_->exportJson(*signature);
+}
+
+// A menu command acts on what is typed so far, as leaving the field would.
+void SignatureEditViewController::commitPendingEdit()
+{
+    auto* field = qobject_cast<FormTextField*>(QApplication::focusWidget());
+    if (field && tableView_->isAncestorOf(field))
+        field->commitEdit();
+}
+
+bool SignatureEditViewController::canPerform(MenuCommand command) const
+{
+    switch (command) {
+    case MenuCommand::ExportJson:
+    case MenuCommand::CopyHtml:
+    case MenuCommand::CopyFormatted:
+    case MenuCommand::HelpSheet:
+    case MenuCommand::Tips:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SignatureEditViewController::perform(MenuCommand command)
+{
+    commitPendingEdit();
+    switch (command) {
+    case MenuCommand::ExportJson:
+        exportJson();
+        break;
+    case MenuCommand::CopyHtml:
+        copyHtml();
+        break;
+    case MenuCommand::CopyFormatted:
+        copyFormatted();
+        break;
+    case MenuCommand::HelpSheet:
+        actionUsingHTMLInfo();
+        break;
+    case MenuCommand::Tips:
+        tableView_->sectionHeader()->actionDetailsInfo();
+        break;
+    default:
+        break;
+    }
+}
+
+int SignatureEditViewController::numberOfEntryRows() const
+{
+    return signature ? static_cast<int>(signature->entries.size()) : 0;
+}
+
+std::string SignatureEditViewController::entryIdentifier(int row) const
+{
+    return signature->entries[row].id;
+}
+
+void SignatureEditViewController::configureHeaderCell(SignatureHeaderTableViewCell& cell)
+{
+    cell.parentScreen = this;
+    cell.delegate = this;
+    cell.configure(*signature);
+}
+
+void SignatureEditViewController::configureSectionHeader(Section1HeaderTableViewCell& header)
+{
+    header.delegate = this;
+}
+
+void SignatureEditViewController::configureEntryCell(SignatureEntryTableViewCell& cell, int row)
+{
+    cell.parentScreen = this;
+    cell.delegate = this;
+    cell.configure(signature->entries[row]);
+}
+
+}  // namespace inkvane

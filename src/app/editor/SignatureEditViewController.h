@@ -1,0 +1,141 @@
+#pragma once
+
+#include "ChangingColorFor.h"
+#include "ColorPickerViewControllerDelegate.h"
+#include "GoogleFontsViewControllerDelegate.h"
+#include "IconHelperViewControllerDelegate.h"
+#include "Section1HeaderTableViewCellDelegate.h"
+#include "Signature.h"
+#include "SignatureEditorInput.h"
+#include "SignatureEntryTableViewCellDelegate.h"
+#include "SignatureFormDataSource.h"
+#include "SignatureHeaderTableViewCellDelegate.h"
+#include "ViewController.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QSplitter;
+class QTimer;
+
+namespace inkvane {
+
+class ActivityIndicator;
+class SignatureEditViewControllerDelegate;
+class SignatureExporter;
+class SignatureFormView;
+class WebPreview;
+
+// The screen on which one signature is edited: the form on the left, the
+// live preview on the right. Every change goes through this screen, which
+// keeps the working copy, stores it on the device and redraws the preview;
+// leaving the screen saves the copy to the account and tells the opener.
+class SignatureEditViewController : public ViewController,
+                                    public SignatureEditorInput,
+                                    public SignatureFormDataSource,
+                                    public SignatureHeaderTableViewCellDelegate,
+                                    public SignatureEntryTableViewCellDelegate,
+                                    public Section1HeaderTableViewCellDelegate,
+                                    public GoogleFontsViewControllerDelegate,
+                                    public ColorPickerViewControllerDelegate,
+                                    public IconHelperViewControllerDelegate {
+    Q_OBJECT
+public:
+    // How long after a page has loaded the preview is zoomed and scrolled.
+    static constexpr int previewSettleMilliseconds = 500;
+    static constexpr double previewZoom = 0.9;
+
+    explicit SignatureEditViewController(QWidget* parent = nullptr);
+    ~SignatureEditViewController() override;
+
+    // The working copy; absent only until the screen has loaded.
+    std::optional<Signature> signature;
+    SignatureEditViewControllerDelegate* delegate = nullptr;
+    ChangingColorFor changingColor = ChangingColorFor::background;
+
+    SignatureFormView* tableView() const override { return tableView_; }
+    WebPreview* wkSignaturePreview() const { return wkSignaturePreview_; }
+    ActivityIndicator* activityIndicator() const { return activityIndicator_; }
+    QAction* bSave() const { return bSave_; }
+    QWidget* vWebViewContainer() const { return vWebViewContainer_; }
+
+    // SignatureEditorInput
+    void setSignature(const std::optional<Signature>& record) override { signature = record; }
+    void setDelegate(SignatureEditViewControllerDelegate* opener) override { delegate = opener; }
+
+    void saveAndRefresh();
+    void actionSaveSignature() { saveAndRefresh(); }
+    void addEntry() override;
+    void replaceEntry(const SignatureEntry& entry) override;
+    void deleteEntry(int row);
+    void openFontPicker(const SignatureEntry& entry) override;
+    void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant, bool bold, bool italic,
+                    bool strikeThrough, bool underline) override;
+    void fontSizeChosen(const SignatureEntry& entry, std::int64_t size) override;
+    void openColorPicker(ChangingColorFor target, const std::optional<SignatureEntry>& entry) override;
+    void colorChosen(const QColor& color, const std::optional<SignatureEntry>& entry) override;
+    void pickImage(const std::optional<SignatureEntry>& entry) override;
+    void logoChosen(const std::optional<ImageDownload>& image);
+
+    // Export and help.
+    void actionCopyToClipboard();
+    void actionUsingHTMLInfo();
+    void copyHtml();
+    void copyFormatted();
+    void exportJson();
+
+    bool canPerform(MenuCommand command) const override;
+    void perform(MenuCommand command) override;
+
+    // SignatureFormDataSource
+    int numberOfEntryRows() const override;
+    std::string entryIdentifier(int row) const override;
+    void configureHeaderCell(SignatureHeaderTableViewCell& cell) override;
+    void configureSectionHeader(Section1HeaderTableViewCell& header) override;
+    void configureEntryCell(SignatureEntryTableViewCell& cell, int row) override;
+    void commitDelete(int row) override { deleteEntry(row); }
+
+    // SignatureHeaderTableViewCellDelegate
+    void headerDidChangeSignature(const Signature& changed) override;
+    // Section1HeaderTableViewCellDelegate
+    ViewController* presentingScreen() override { return this; }
+    // IconHelperViewControllerDelegate: a choice made from the image
+    // picker's "My Previous Uploads" sets the logo.
+    void didChooseImage(const std::optional<ImageDownload>& image) override { logoChosen(image); }
+
+protected:
+    void viewDidLoad() override;
+    void viewWillDisappear() override;
+
+private:
+    void buildView();
+    QWidget* buildPreviewPane();
+    void buildBarActions();
+    void restoreSplitter();
+    void reloadPreview();
+    void previewDidFinishLoading();
+    void whenPreviewLoaded(std::function<void()> action);
+    void commitPendingEdit();
+    void uploadPickedImage(const QImage& image, const std::optional<SignatureEntry>& entry);
+    void recordUpload(std::int64_t slot, const QUrl& url, const std::optional<SignatureEntry>& entry);
+    void presentUploadError(std::function<void()> then = {});
+    void saveToAccount();
+    SignatureEntry* entryWithId(const std::string& id);
+
+    SignatureFormView* tableView_;
+    WebPreview* wkSignaturePreview_ = nullptr;
+    ActivityIndicator* activityIndicator_ = nullptr;
+    QAction* bSave_ = nullptr;
+    QWidget* vWebViewContainer_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QTimer* previewSettleTimer_;
+    std::unique_ptr<SignatureExporter> exporter_;
+    int pendingPreviewLoads_ = 0;
+    std::vector<std::function<void()>> afterPreviewLoad_;
+};
+
+}  // namespace inkvane

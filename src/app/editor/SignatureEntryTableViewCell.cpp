@@ -1,0 +1,383 @@
+#include "SignatureEntryTableViewCell.h"
+
+#include "ColorSwatchButton.h"
+#include "EntryIconLoader.h"
+#include "FormLayout.h"
+#include "FormNumberParser.h"
+#include "FormTextField.h"
+#include "IconHelperViewController.h"
+#include "ImageAssets.h"
+#include "ScreenFactory.h"
+#include "ShortestNumberText.h"
+#include "SignatureEntryTableViewCellDelegate.h"
+#include "ToggleSwitch.h"
+
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace inkvane {
+namespace {
+
+constexpr int iconSide = 40;
+
+std::int64_t wholeOr(const FormTextField* field, std::int64_t fallback)
+{
+    return FormNumberParser::wholeNumber(field->text()).value_or(fallback);
+}
+
+QString optionalText(const std::optional<std::string>& text)
+{
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+QString fontTitle(const SignatureEntry& entry)
+{
+    const QString family = optionalText(entry.fontFamily);
+    return QStringLiteral("%1 · %2 px").arg(family.isEmpty() ? QObject::tr("Default font") : family).arg(entry.fontSize);
+}
+
+}  // namespace
+
+SignatureEntryTableViewCell::SignatureEntryTableViewCell(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SignatureEntryTableViewCell"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    ivIcon_ = new QLabel(this);
+    ivIcon_->setObjectName(QStringLiteral("ivIcon"));
+    ivIcon_->setFixedSize(iconSide, iconSide);
+    ivIcon_->setAlignment(Qt::AlignCenter);
+
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(6);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    layout->setSpacing(10);
+    layout->addWidget(ivIcon_, 0, Qt::AlignTop);
+    layout->addLayout(lines, 1);
+
+    lines->addLayout(buildTextLine());
+    lines->addLayout(buildStyleLine());
+    lines->addLayout(buildSpacingLine());
+    buildPositionMenu();
+    setIconImage(std::nullopt);
+}
+
+FormTextField* SignatureEntryTableViewCell::addField(const QString& objectName, int width)
+{
+    auto* field = new FormTextField(objectName, this);
+    if (width > 0)
+        field->setFixedWidth(width);
+    connect(field, &FormTextField::editingEnded, this, &SignatureEntryTableViewCell::textFieldDidEndEditing);
+    return field;
+}
+
+QPushButton* SignatureEntryTableViewCell::addButton(const QString& objectName, const QString& title,
+                                                   const QString& toolTip)
+{
+    auto* button = new QPushButton(title, this);
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
+{
+    tfText_ = addField(QStringLiteral("tfText"));
+    tfText_->setPlaceholderText(tr("Text"));
+    tfUrl_ = addField(QStringLiteral("tfUrl"));
+    tfUrl_->setPlaceholderText(tr("Link: web address, e-mail or phone"));
+    tfRow_ = addField(QStringLiteral("tfRow"), 44);
+    tfColumn_ = addField(QStringLiteral("tfColumn"), 44);
+    bItemPosition_ = addButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"));
+    bDelete_ = addButton(QStringLiteral("bDelete"), tr("Delete"), tr("Delete this entry"));
+    bDelete_->setProperty("destructive", true);
+    bDelete_->setVisible(false);
+    connect(bDelete_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::deleteRequested);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(tfText_, 3);
+    line->addWidget(tfUrl_, 3);
+    FormLayout::addCaptioned(line, tr("Row"), tfRow_);
+    FormLayout::addCaptioned(line, tr("Col"), tfColumn_);
+    line->addWidget(bItemPosition_);
+    line->addWidget(bDelete_);
+    return line;
+}
+
+QHBoxLayout* SignatureEntryTableViewCell::buildStyleLine()
+{
+    bChangeFont_ = addButton(QStringLiteral("bChangeFont"), QString(), tr("Font, size and style"));
+    connect(bChangeFont_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeFont);
+    bChangeTextColor_ = new ColorSwatchButton(QStringLiteral("bChangeTextColor"), tr("Text"), this);
+    bChangeTextColor_->setToolTip(tr("Text colour"));
+    connect(bChangeTextColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeTextColor);
+    tfCustomIconURL_ = addField(QStringLiteral("tfCustomIconURL"));
+    tfCustomIconURL_->setPlaceholderText(tr("Icon address"));
+    tfCustomIconSize_ = addField(QStringLiteral("tfCustomIconSize"), 44);
+    bChangeImage_ = addButton(QStringLiteral("bChangeImage"), tr("Library…"), tr("Choose an icon from the library"));
+    connect(bChangeImage_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionButtonChangeIcon);
+    bAddImageTapped_ = addButton(QStringLiteral("bAddImageTapped"), tr("Upload…"), tr("Upload an image as the icon"));
+    connect(bAddImageTapped_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionAddImageTapped);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(bChangeFont_);
+    line->addWidget(bChangeTextColor_);
+    line->addSpacing(6);
+    FormLayout::addCaptioned(line, tr("Icon"), tfCustomIconURL_);
+    line->setStretchFactor(tfCustomIconURL_, 1);
+    FormLayout::addCaptioned(line, tr("Size"), tfCustomIconSize_);
+    line->addWidget(bChangeImage_);
+    line->addWidget(bAddImageTapped_);
+    return line;
+}
+
+QHBoxLayout* SignatureEntryTableViewCell::buildSpacingLine()
+{
+    tfPadding_ = addField(QStringLiteral("tfPadding"), FormLayout::numberFieldWidth);
+    lPadding_ = FormLayout::caption(tr("Padding"), tfPadding_, this);
+    lPadding_->setObjectName(QStringLiteral("lPadding"));
+    tfVPadding_ = addField(QStringLiteral("tfVPadding"), FormLayout::numberFieldWidth);
+    switchRowDividerEnabled_ = new ToggleSwitch(QStringLiteral("switchRowDividerEnabled"), this);
+    switchRowDividerEnabled_->setToolTip(tr("Draw a divider under this row"));
+    connect(switchRowDividerEnabled_, &ToggleSwitch::toggled, this, &SignatureEntryTableViewCell::switchRowDividerEnabled);
+    bRowDividerColor_ = new ColorSwatchButton(QStringLiteral("bRowDividerColor"), tr("Colour"), this);
+    bRowDividerColor_->setToolTip(tr("Row divider colour"));
+    connect(bRowDividerColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeRowDividerColor);
+    tfRowDividerHeight_ = addField(QStringLiteral("tfRowDividerHeight"), FormLayout::numberFieldWidth);
+    tfRowDividerWidth_ = addField(QStringLiteral("tfRowDividerWidth"), FormLayout::numberFieldWidth);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    line->addWidget(lPadding_);
+    line->addWidget(tfPadding_);
+    FormLayout::addCaptioned(line, tr("Space below"), tfVPadding_);
+    line->addSpacing(12);
+    line->addWidget(FormLayout::caption(tr("Row divider"), switchRowDividerEnabled_, this));
+    line->addWidget(switchRowDividerEnabled_);
+    line->addWidget(bRowDividerColor_);
+    FormLayout::addCaptioned(line, tr("Height"), tfRowDividerHeight_);
+    FormLayout::addCaptioned(line, tr("Width"), tfRowDividerWidth_);
+    line->addStretch();
+    return line;
+}
+
+void SignatureEntryTableViewCell::buildPositionMenu()
+{
+    positionMenu_ = new QMenu(QStringLiteral("Choose Entry Position"), this);
+    positionMenu_->setObjectName(QStringLiteral("positionMenu"));
+    positionMenu_->setToolTipsVisible(true);
+    positionMenu_->addSection(QStringLiteral("Choose Entry Position"));
+    const auto addBand = [this](Band band) {
+        QAction* action = positionMenu_->addAction(bandTitle(band), this, [this, band] { chooseBand(band); });
+        action->setCheckable(true);
+        return action;
+    };
+    aboveLogo_ = addBand(Band::AboveLogo);
+    nextToLogo_ = addBand(Band::NextToLogo);
+    belowLogo_ = addBand(Band::BelowLogo);
+    bItemPosition_->setMenu(positionMenu_);
+}
+
+QString SignatureEntryTableViewCell::bandTitle(Band band)
+{
+    switch (band) {
+    case Band::AboveLogo:
+        return QStringLiteral("Above Logo");
+    case Band::NextToLogo:
+        return QStringLiteral("Next to Logo");
+    case Band::BelowLogo:
+        return QStringLiteral("Below Logo");
+    }
+    return {};
+}
+
+void SignatureEntryTableViewCell::configure(const SignatureEntry& entry)
+{
+    showNumbers(entry);
+    signatureEntry = entry;
+    tfUrl_->showText(optionalText(entry.url));
+    tfText_->showText(optionalText(entry.detailText));
+    showIcon(optionalText(entry.iconUrl));
+    showPosition(entry);
+    showStyle(entry);
+}
+
+void SignatureEntryTableViewCell::showNumbers(const SignatureEntry& entry)
+{
+    tfPadding_->showText(QString::number(entry.padding));
+    tfVPadding_->showText(QString::number(entry.verticalSpacing.value_or(0)));
+    tfRow_->showText(QString::number(entry.row));
+    tfColumn_->showText(QString::number(entry.column));
+    tfCustomIconURL_->showText(optionalText(entry.iconUrl));
+    tfCustomIconSize_->showText(QString::number(entry.iconSize));
+    tfRowDividerHeight_->showText(QString::fromStdString(ShortestNumberText::of(entry.rowDividerHeight.value_or(1.0))));
+    tfRowDividerWidth_->showText(QString::number(entry.rowDividerWidth.value_or(250)));
+    switchRowDividerEnabled_->showOn(entry.rowDividerEnabled.value_or(false));
+}
+
+void SignatureEntryTableViewCell::showPosition(const SignatureEntry& entry)
+{
+    aboveLogo_->setChecked(entry.inTopBand());
+    nextToLogo_->setChecked(!entry.inTopBand() && !entry.isBottomEntry);
+    belowLogo_->setChecked(entry.isBottomEntry);
+    const Band shown = entry.inTopBand() ? Band::AboveLogo : entry.isBottomEntry ? Band::BelowLogo : Band::NextToLogo;
+    bItemPosition_->setText(bandTitle(shown));
+}
+
+void SignatureEntryTableViewCell::showStyle(const SignatureEntry& entry)
+{
+    bChangeFont_->setText(fontTitle(entry));
+    bChangeTextColor_->showColor(entry.textColor);
+    bRowDividerColor_->showColor(entry.rowDividerColor);
+}
+
+void SignatureEntryTableViewCell::showIcon(const QString& iconUrl)
+{
+    if (shownIconUrl_ == iconUrl)
+        return;
+    shownIconUrl_ = iconUrl;
+    if (!EntryIconLoader::isLoadable(iconUrl)) {
+        ivIcon_->setPixmap(ImageAssets::icon(QStringLiteral("ic_placeholder")).pixmap(QSize(iconSide, iconSide)));
+        return;
+    }
+    EntryIconLoader::load(iconUrl, this, [this, iconUrl](std::optional<QImage> image) {
+        if (shownIconUrl_ == iconUrl)
+            setIconImage(image);
+    });
+}
+
+void SignatureEntryTableViewCell::setIconImage(const std::optional<QImage>& image)
+{
+    if (!image) {
+        ivIcon_->setPixmap(QPixmap());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(
+        image->scaled(QSize(iconSide, iconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    ivIcon_->setPixmap(pixmap);
+}
+
+void SignatureEntryTableViewCell::setEditing(bool editing)
+{
+    bDelete_->setVisible(editing);
+}
+
+void SignatureEntryTableViewCell::readFields(SignatureEntry& entry) const
+{
+    entry.detailText = tfText_->text().toStdString();
+    entry.url = tfUrl_->text().toStdString();
+    entry.iconUrl = tfCustomIconURL_->text().toStdString();
+    entry.verticalSpacing = wholeOr(tfVPadding_, 0);
+    entry.padding = wholeOr(tfPadding_, 0);
+    entry.row = wholeOr(tfRow_, 0);
+    entry.column = wholeOr(tfColumn_, 0);
+    entry.iconSize = wholeOr(tfCustomIconSize_, 0);
+    entry.rowDividerHeight = FormNumberParser::doubleNumber(tfRowDividerHeight_->text()).value_or(1.0);
+    entry.rowDividerWidth = wholeOr(tfRowDividerWidth_, 250);
+}
+
+void SignatureEntryTableViewCell::textFieldDidEndEditing()
+{
+    if (!signatureEntry)
+        return;
+    readFields(*signatureEntry);
+    report();
+}
+
+void SignatureEntryTableViewCell::chooseBand(Band band)
+{
+    if (!signatureEntry)
+        return;
+    signatureEntry->isTopEntry = band == Band::AboveLogo;
+    signatureEntry->isBottomEntry = band == Band::BelowLogo;
+    showPosition(*signatureEntry);
+    report();
+}
+
+void SignatureEntryTableViewCell::actionChangeTextColor()
+{
+    if (delegate && signatureEntry)
+        delegate->openColorPicker(ChangingColorFor::entry, signatureEntry);
+}
+
+void SignatureEntryTableViewCell::actionChangeRowDividerColor()
+{
+    if (delegate && signatureEntry)
+        delegate->openColorPicker(ChangingColorFor::rowDividerColor, signatureEntry);
+}
+
+void SignatureEntryTableViewCell::switchRowDividerEnabled()
+{
+    if (!signatureEntry)
+        return;
+    signatureEntry->rowDividerEnabled = switchRowDividerEnabled_->isOn();
+    report();
+}
+
+void SignatureEntryTableViewCell::actionChangeFont()
+{
+    if (delegate && signatureEntry)
+        delegate->openFontPicker(*signatureEntry);
+}
+
+void SignatureEntryTableViewCell::actionAddImageTapped()
+{
+    if (delegate && signatureEntry)
+        delegate->pickImage(signatureEntry);
+}
+
+void SignatureEntryTableViewCell::actionButtonChangeIcon()
+{
+    auto* library = instantiateScreen<IconHelperViewController>(ScreenGroup::Utilities);
+    if (!library)
+        return;
+    if (!parentScreen) {
+        library->deleteLater();
+        return;
+    }
+    library->delegate = this;
+    parentScreen->present(library, false);
+}
+
+void SignatureEntryTableViewCell::didChooseImage(const std::optional<ImageDownload>& image)
+{
+    if (!signatureEntry)
+        return;
+    if (image) {
+        signatureEntry->iconUrl = image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
+        shownIconUrl_ = QString::fromStdString(*signatureEntry->iconUrl);
+        setIconImage(image->image);
+    } else {
+        signatureEntry->iconUrl.reset();
+        shownIconUrl_.reset();
+        setIconImage(std::nullopt);
+    }
+    report();
+}
+
+void SignatureEntryTableViewCell::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(tr("Delete Entry"), this, &SignatureEntryTableViewCell::deleteRequested);
+    menu.exec(event->globalPos());
+}
+
+void SignatureEntryTableViewCell::report()
+{
+    if (delegate && signatureEntry)
+        delegate->replaceEntry(*signatureEntry);
+}
+
+}  // namespace inkvane

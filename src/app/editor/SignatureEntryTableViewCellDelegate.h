@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ChangingColorFor.h"
+#include "SignatureEntry.h"
+
+#include <optional>
+
+namespace inkvane {
+
+// The editor, as an entry row of its form sees it.
+class SignatureEntryTableViewCellDelegate {
+public:
+    virtual ~SignatureEntryTableViewCellDelegate() = default;
+    virtual void replaceEntry(const SignatureEntry& entry) = 0;
+    virtual void openColorPicker(ChangingColorFor target, const std::optional<SignatureEntry>& entry) = 0;
+    virtual void openFontPicker(const SignatureEntry& entry) = 0;
+    virtual void pickImage(const std::optional<SignatureEntry>& entry) = 0;
+};
+
+}  // namespace inkvane

@@ -1,0 +1,118 @@
+#include "SignatureExporter.h"
+
+#include "AlertPresenter.h"
+#include "Clipboard.h"
+#include "DebugLog.h"
+#include "ExportTexts.h"
+#include "FileText.h"
+#include "HtmlGenerator.h"
+#include "Platform.h"
+#include "ShareFileDialog.h"
+#include "WebPreview.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <chrono>
+
+namespace inkvane {
+
+SignatureExporter::SignatureExporter(QWidget* presenter)
+    : presenter_(presenter)
+{
+}
+
+void SignatureExporter::copyHtml(const Signature& signature)
+{
+    const QString html = QString::fromStdString(HtmlGenerator::generateHtml(signature));
+    Clipboard& clipboard = Platform::clipboard();
+    clipboard.setText(html);
+    const QString readBack = clipboard.text();
+    debugLog(readBack.toStdString());
+    if (readBack != html) {
+        debugLog("The copied HTML could not be read back from the clipboard");
+        AlertRequest failure{QStringLiteral("Error"), QStringLiteral("The HTML could not be put on the clipboard."),
+                             AlertKind::Alert, {AlertButton::closing(QStringLiteral("OK"))}, {}, {}};
+        Platform::alerts().present(presenter_, std::move(failure));
+        return;
+    }
+    presentCopiedConfirmation();
+}
+
+void SignatureExporter::copyFormatted(WebPreview& preview)
+{
+    preview.runScript(selectionScript(), [](const ScriptResult& result) {
+        if (result.error)
+            debugLog("Error selecting and copying content: " + result.error->toStdString());
+        else
+            debugLog("Content selected and copied to clipboard");
+    });
+    presentCopiedConfirmation();
+}
+
+QString SignatureExporter::selectionScript()
+{
+    return QStringList{
+        QStringLiteral("var body = document.body;"),
+        QStringLiteral("var range, selection;"),
+        QStringLiteral("if (document.createRange && window.getSelection) {"),
+        QStringLiteral("    range = document.createRange();"),
+        QStringLiteral("    selection = window.getSelection();"),
+        QStringLiteral("    selection.removeAllRanges();"),
+        QStringLiteral("    try {"),
+        QStringLiteral("        range.selectNodeContents(body);"),
+        QStringLiteral("        selection.addRange(range);"),
+        QStringLiteral("    } catch (e) {"),
+        QStringLiteral("        range.selectNode(body);"),
+        QStringLiteral("        selection.addRange(range);"),
+        QStringLiteral("    }"),
+        QStringLiteral("    document.execCommand('copy');"),
+        QStringLiteral("}"),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+void SignatureExporter::presentCopiedConfirmation()
+{
+    AlertRequest confirmation;
+    confirmation.title = QStringLiteral("Copied To Clipboard!");
+    confirmation.autoDismissAfter = std::chrono::milliseconds(copiedConfirmationMilliseconds);
+    Platform::alerts().present(presenter_, std::move(confirmation));
+}
+
+std::filesystem::path SignatureExporter::exportDirectory()
+{
+    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return (caches.isEmpty() ? QDir::tempPath() : caches).toStdString();
+}
+
+std::optional<std::filesystem::path> SignatureExporter::exportJson(const Signature& signature)
+{
+    const std::optional<std::string> text = ExportTexts::signatureJsonText(signature, true);
+    if (!text) {
+        presentExportFailure(QStringLiteral("The signature could not be written as JSON."));
+        return std::nullopt;
+    }
+    const std::filesystem::path file =
+        exportDirectory() / ExportTexts::exportFileName(std::chrono::system_clock::now());
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        FileText::writeAtomically(file, *text);
+    } catch (const std::exception& failure) {
+        debugLog(failure.what());
+        presentExportFailure(QString::fromUtf8(failure.what()));
+        return std::nullopt;
+    }
+    auto* share = new ShareFileDialog(QString::fromStdString(file.string()), presenter_);
+    share->open();
+    return file;
+}
+
+void SignatureExporter::presentExportFailure(const QString& reason)
+{
+    AlertRequest failure{QStringLiteral("Export Failed"), reason, AlertKind::Alert,
+                         {AlertButton::closing(QStringLiteral("OK"))}, {}, {}};
+    Platform::alerts().present(presenter_, std::move(failure));
+}
+
+}  // namespace inkvane
