@@ -14,8 +14,8 @@ class InkvaneServer;
 // are configured.
 class EmbeddedBackend {
 public:
-    static constexpr const char* projectId = "inkvane-local";
-    static constexpr const char* storageBucket = "inkvane-local.appspot.com";
+    static constexpr const char* projectId = "inkvane";
+    static constexpr const char* storageBucket = "inkvane.appspot.com";
 
     EmbeddedBackend();
     ~EmbeddedBackend();
@@ -27,7 +27,7 @@ public:
     quint16 port() const;
     bool running() const;
 
-    // <AppDataLocation>/backend
+    // <user data directory>/Inkvane/backend
     static std::filesystem::path defaultDataDirectory();
 
 private:

@@ -13,7 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int listingPageSize = 1000;
 const QByteArray authorizationScheme = "Firebase ";
 
 std::optional<json> parseObject(const QByteArray& body)
@@ -140,7 +139,7 @@ void FirebaseStorageService::listPage(std::shared_ptr<ListingState> state)
     const auto prefix = state->folder.fullPath().empty() ? std::string() : state->folder.fullPath() + "/";
     query.addQueryItem(QStringLiteral("prefix"), QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(prefix))));
     query.addQueryItem(QStringLiteral("delimiter"), QStringLiteral("%2F"));
-    query.addQueryItem(QStringLiteral("maxResults"), QString::number(listingPageSize));
+    query.addQueryItem(QStringLiteral("maxResults"), QString::number(listingPageSize_));
     if (!state->pageToken.isEmpty()) {
         query.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(state->pageToken)));
     }

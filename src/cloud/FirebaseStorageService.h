@@ -20,6 +20,8 @@ public:
     ~FirebaseStorageService() override;
 
     void configure(const ServicesConfig& config);
+    // How many entries one listing request asks for (1000 unless set).
+    void setListingPageSize(int pageSize) { listingPageSize_ = pageSize; }
 
     void upload(const StorageReference& reference, const QByteArray& bytes, const StorageMetadata& metadata,
                 UploadCompletion completion) override;
@@ -34,6 +36,7 @@ private:
 
     ServicesConfig config_;
     std::unique_ptr<RestClient> rest_;
+    int listingPageSize_ = 1000;
 };
 
 }  // namespace inkvane

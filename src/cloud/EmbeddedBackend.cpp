@@ -1,0 +1,45 @@
+#include "EmbeddedBackend.h"
+
+#include "InkvaneServer.h"
+
+#include <QStandardPaths>
+
+namespace inkvane {
+
+EmbeddedBackend::EmbeddedBackend() = default;
+
+EmbeddedBackend::~EmbeddedBackend() { stop(); }
+
+void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirectory)
+{
+    std::filesystem::create_directories(dataDirectory);
+    ServerOptions options;
+    options.dataDirectory = dataDirectory;
+    options.host = "127.0.0.1";
+    options.port = port;
+    options.projectId = projectId;
+    options.bucket = storageBucket;
+    auto server = std::make_unique<InkvaneServer>(options);
+    server->start();
+    server_ = std::move(server);
+}
+
+void EmbeddedBackend::stop()
+{
+    if (server_) {
+        server_->stop();
+        server_.reset();
+    }
+}
+
+quint16 EmbeddedBackend::port() const { return server_ ? server_->port() : 0; }
+
+bool EmbeddedBackend::running() const { return server_ && server_->isRunning(); }
+
+std::filesystem::path EmbeddedBackend::defaultDataDirectory()
+{
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+        / "Inkvane" / "backend";
+}
+
+}  // namespace inkvane

@@ -1,0 +1,147 @@
+#include "Await.h"
+#include "FirebaseAuthManager.h"
+#include "UnavailableAppleSignInProvider.h"
+#include "TestBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace inkvane {
+namespace {
+
+using testing::await;
+using testing::TestBackend;
+using AccountResult = std::tuple<std::optional<AuthAccount>, std::optional<CloudError>>;
+
+class AccountsTest : public ::testing::Test {
+protected:
+    AccountResult createAccount(const QString& email, const QString& password)
+    {
+        return await<std::optional<AuthAccount>, std::optional<CloudError>>(
+            [&](auto done) { auth.createAccount(email, password, done); });
+    }
+    AccountResult signIn(const QString& email, const QString& password)
+    {
+        return await<std::optional<AuthAccount>, std::optional<CloudError>>(
+            [&](auto done) { auth.signIn(email, password, done); });
+    }
+    std::optional<CloudError> deleteAccount()
+    {
+        return std::get<0>(await<std::optional<CloudError>>([&](auto done) { auth.deleteCurrentAccount(done); }));
+    }
+    std::tuple<std::optional<QString>, std::optional<CloudError>> idToken()
+    {
+        return await<std::optional<QString>, std::optional<CloudError>>([&](auto done) { auth.freshIdToken(done); });
+    }
+
+    TestBackend backend;
+    FirebaseAuthManager& auth = FirebaseAuthManager::shared();
+};
+
+TEST_F(AccountsTest, CreatedAccountIsSignedInUntilSignOut)
+{
+    EXPECT_FALSE(auth.currentAccount());
+    const auto [account, error] = createAccount("ann@example.com", "secret-1");
+    ASSERT_FALSE(error) << error->message.toStdString();
+    ASSERT_TRUE(account);
+    EXPECT_FALSE(account->uid.isEmpty());
+    EXPECT_EQ(account->email, "ann@example.com");
+    EXPECT_EQ(auth.currentAccount()->uid, account->uid);
+    const auto [token, tokenError] = idToken();
+    EXPECT_TRUE(token && !token->isEmpty());
+
+    auth.signOut();
+    EXPECT_FALSE(auth.currentAccount());
+    const auto [again, signInError] = signIn("ann@example.com", "secret-1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->uid, account->uid);
+}
+
+TEST_F(AccountsTest, RefusalsCarryTheServiceCodeAndAReadableMessage)
+{
+    createAccount("bob@example.com", "secret-1");
+    auth.signOut();
+    const auto [duplicate, duplicateError] = createAccount("bob@example.com", "secret-2");
+    EXPECT_FALSE(duplicate);
+    ASSERT_TRUE(duplicateError);
+    EXPECT_EQ(duplicateError->code, "EMAIL_EXISTS");
+    EXPECT_EQ(duplicateError->localizedDescription(), "The email address is already in use by another account.");
+    EXPECT_FALSE(auth.currentAccount());
+
+    const auto [wrong, wrongError] = signIn("bob@example.com", "not-it");
+    EXPECT_FALSE(wrong);
+    ASSERT_TRUE(wrongError);
+    EXPECT_FALSE(wrongError->localizedDescription().isEmpty());
+    EXPECT_FALSE(auth.currentAccount());
+
+    const auto [weak, weakError] = createAccount("carl@example.com", "1");
+    ASSERT_TRUE(weakError);
+    EXPECT_EQ(weakError->code, "WEAK_PASSWORD");
+}
+
+TEST_F(AccountsTest, PasswordResetReportsTheOutcome)
+{
+    createAccount("dora@example.com", "secret-1");
+    const auto [sent] = await<std::optional<CloudError>>([&](auto done) { auth.sendPasswordReset("dora@example.com", done); });
+    EXPECT_FALSE(sent);
+    const auto [badAddress] = await<std::optional<CloudError>>([&](auto done) { auth.sendPasswordReset("not an address", done); });
+    ASSERT_TRUE(badAddress);
+    EXPECT_FALSE(badAddress->localizedDescription().isEmpty());
+}
+
+TEST_F(AccountsTest, SessionSurvivesARestartThroughTheKeyringAndRefreshes)
+{
+    auto keyring = std::make_unique<MemoryCredentialStore>();
+    auto* kept = keyring.get();
+    backend.connect(std::move(keyring));
+    const auto [account, error] = createAccount("eve@example.com", "secret-1");
+    ASSERT_TRUE(account);
+    const auto saved = kept->load();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->find("secret-1"), std::string::npos) << "the password is never kept";
+
+    // A new run: only the keyring's session is known.
+    auto restarted = std::make_unique<MemoryCredentialStore>();
+    restarted->save(*saved);
+    backend.connect(std::move(restarted));
+    ASSERT_TRUE(auth.currentAccount());
+    EXPECT_EQ(auth.currentAccount()->uid, account->uid);
+    EXPECT_EQ(auth.currentAccount()->email, "eve@example.com");
+    const auto [token, tokenError] = idToken();
+    ASSERT_FALSE(tokenError) << tokenError->message.toStdString();
+    EXPECT_TRUE(token);
+}
+
+TEST_F(AccountsTest, DeletedAccountIsGoneAndSignedOut)
+{
+    createAccount("finn@example.com", "secret-1");
+    EXPECT_FALSE(deleteAccount());
+    EXPECT_FALSE(auth.currentAccount());
+    const auto [account, error] = signIn("finn@example.com", "secret-1");
+    EXPECT_FALSE(account);
+    EXPECT_TRUE(error);
+    const auto noAccount = deleteAccount();
+    ASSERT_TRUE(noAccount);
+    EXPECT_EQ(noAccount->code, "NOT_SIGNED_IN");
+}
+
+TEST_F(AccountsTest, AppleSignInWithoutAProviderFailsAsAnAuthorisation)
+{
+    struct Screen : AppleSignInScreen {
+        QString nonce;
+        std::optional<CloudError> failure;
+        void setCurrentNonce(const QString& rawNonce) override { nonce = rawNonce; }
+        void authorizationDidComplete(const AppleIdCredential&) override {}
+        void authorizationDidFail(const CloudError& error) override { failure = error; }
+    } screen;
+    auth.setAppleSignInProvider(std::make_unique<UnavailableAppleSignInProvider>());
+    auth.startSignInWithApple(screen);
+    const auto first = screen.nonce;
+    EXPECT_EQ(first.size(), 32);
+    ASSERT_TRUE(screen.failure);
+    EXPECT_EQ(screen.failure->code, "AUTHORIZATION_FAILED");
+    auth.startSignInWithApple(screen);
+    EXPECT_NE(screen.nonce, first) << "every request draws a fresh nonce";
+}
+
+}  // namespace
+}  // namespace inkvane

@@ -1,0 +1,279 @@
+#include "Await.h"
+#include "FakeStorage.h"
+#include "FirebaseAuthManager.h"
+#include "FirestoreClient.h"
+#include "LogCapture.h"
+#include "TestBackend.h"
+
+#include <gtest/gtest.h>
+
+namespace inkvane {
+namespace {
+
+using nlohmann::json;
+using testing::await;
+using testing::LogCapture;
+using testing::TestBackend;
+using UserResult = std::tuple<std::optional<FirebaseUser>, std::optional<CloudError>>;
+using ListResult = std::tuple<std::optional<std::vector<Signature>>, std::optional<CloudError>>;
+using Outcome = std::optional<CloudError>;
+
+class DocumentStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { manager.currentUser.reset(); }
+
+    QString signUp(const QString& email)
+    {
+        const auto [account, error] = await<std::optional<AuthAccount>, std::optional<CloudError>>(
+            [&](auto done) { FirebaseAuthManager::shared().createAccount(email, "secret-1", done); });
+        EXPECT_TRUE(account);
+        return account ? account->uid : QString();
+    }
+    UserResult fetchUser()
+    {
+        return await<std::optional<FirebaseUser>, std::optional<CloudError>>([&](auto done) { manager.fetchCurrentUser(done); });
+    }
+    UserResult createUser()
+    {
+        return await<std::optional<FirebaseUser>, std::optional<CloudError>>(
+            [&](auto done) { manager.createNewFirebaseUser(done); });
+    }
+    // Signs up and makes the new user record current.
+    FirebaseUser signedUpUser(const QString& email)
+    {
+        signUp(email);
+        auto [user, error] = createUser();
+        EXPECT_TRUE(user);
+        manager.currentUser = user;
+        return user.value_or(FirebaseUser{});
+    }
+    ListResult signatures()
+    {
+        return await<std::optional<std::vector<Signature>>, std::optional<CloudError>>(
+            [&](auto done) { manager.getSignatures(done); });
+    }
+    Outcome save(const Signature& signature)
+    {
+        return std::get<0>(await<Outcome>([&](auto done) { manager.addEmailSignature(signature, done); }));
+    }
+    Outcome deleteUserData(const std::string& userId)
+    {
+        return std::get<0>(await<Outcome>([&](auto done) { manager.deleteUserData(userId, done); }));
+    }
+    std::optional<StorageMetadata> upload(const std::string& path)
+    {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return std::get<0>(await<std::optional<StorageMetadata>>(
+            [&](auto done) { FirebaseImageManager::shared().uploadImage(image, path, nullptr, done); }));
+    }
+    std::optional<StorageListResult> listFiles(const std::string& folder)
+    {
+        auto& storage = FirebaseStorageService::shared();
+        return std::get<0>(await<std::optional<StorageListResult>, std::optional<CloudError>>(
+            [&](auto done) { storage.listAll(storage.reference().child(folder), done); }));
+    }
+
+    TestBackend backend;
+    FirebaseManager& manager = FirebaseManager::shared();
+};
+
+TEST_F(DocumentStoreTest, MissingUserDocumentIsToldApartFromAFailedRead)
+{
+    LogCapture log;
+    signUp("ann@example.com");
+    const auto [missing, notFound] = fetchUser();
+    EXPECT_FALSE(missing);
+    ASSERT_TRUE(notFound);
+    EXPECT_TRUE(notFound->isNotFound());
+    EXPECT_FALSE(manager.currentUser);
+
+    // The same account with the document service out of reach.
+    auto offline = backend.config();
+    offline.firestoreBase = QUrl("http://127.0.0.1:1");
+    manager.configure(offline);
+    const auto [none, failure] = fetchUser();
+    manager.configure(backend.config());
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->isNotFound());
+    EXPECT_TRUE(log.contains(failure->localizedDescription().toStdString()));
+    EXPECT_FALSE(manager.currentUser);
+}
+
+TEST_F(DocumentStoreTest, NewUserDocumentIsReadBackAndBecomesCurrent)
+{
+    const auto uid = signUp("bob@example.com");
+    const auto [created, createError] = createUser();
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->id, uid.toStdString());
+    EXPECT_TRUE(created->imageUploadDetails.empty());
+    EXPECT_FALSE(manager.currentUser) << "creating does not set the current user";
+
+    // Exactly id, imageUploadDetails and createdDate are stored.
+    FirestoreClient raw(backend.config());
+    const auto [fields, readError] = await<std::optional<json>, std::optional<CloudError>>(
+        [&](auto done) { raw.getDocument("users/" + uid.toStdString(), done); });
+    ASSERT_TRUE(fields);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : fields->items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"createdDate", "id", "imageUploadDetails"}));
+
+    const auto [fetched, fetchError] = fetchUser();
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->id, uid.toStdString());
+    EXPECT_TRUE(fetched->createdDate);
+    EXPECT_FALSE(fetched->name);
+    ASSERT_TRUE(manager.currentUser);
+    EXPECT_EQ(manager.currentUser->id, uid.toStdString());
+}
+
+TEST_F(DocumentStoreTest, UpdatingFieldsKeepsTheOthersAndNeedsTheDocument)
+{
+    signUp("cleo@example.com");
+    const auto [missingDocument] = await<Outcome>([&](auto done) { manager.updateUserFields({{"name", "Cleo"}}, done); });
+    ASSERT_TRUE(missingDocument);
+    EXPECT_TRUE(missingDocument->isNotFound());
+
+    auto [user, error] = createUser();
+    user->imageUploadDetails = {{1, "https://x/1"}, {2, "https://x/2"}};
+    const auto [updated] = await<Outcome>([&](auto done) {
+        manager.updateUserFields({{"name", "Cleo"}, {"imageUploadDetails", user->imageUploadDetailsFieldValue()}}, done);
+    });
+    EXPECT_FALSE(updated);
+    const auto [fetched, fetchError] = fetchUser();
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->name, "Cleo");
+    EXPECT_EQ(fetched->imageUploadDetails, user->imageUploadDetails);
+    EXPECT_TRUE(fetched->createdDate);
+    EXPECT_EQ(fetched->nextImageIndex(), 3);
+}
+
+TEST_F(DocumentStoreTest, SavingTwiceKeepsOneDocumentWithTheSecondVersionInFull)
+{
+    signedUpUser("dan@example.com");
+    auto signature = Signature::makeBlank("https://example.com/logo.png");
+    signature.backgroundColor = "#ffffff";
+    EXPECT_FALSE(save(signature));
+    signature.backgroundColor.reset();
+    signature.logoSize = 90;
+    EXPECT_FALSE(save(signature));
+    const auto [list, error] = signatures();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].id, signature.id);
+    EXPECT_EQ((*list)[0].logoSize, 90);
+    EXPECT_FALSE((*list)[0].backgroundColor) << "writing in full drops fields the record no longer has";
+}
+
+TEST_F(DocumentStoreTest, MalformedSignatureDocumentIsSkippedSilently)
+{
+    LogCapture log;
+    const auto user = signedUpUser("eli@example.com");
+    const auto good = Signature::makeBlank("https://example.com/logo.png");
+    save(good);
+    FirestoreClient raw(backend.config());
+    await<Outcome>([&](auto done) {
+        raw.setDocument("users/" + user.id + "/signatures/broken", {{"id", {{"integerValue", "5"}}}}, done);
+    });
+    const auto [list, error] = signatures();
+    EXPECT_FALSE(error);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ((*list)[0].id, good.id);
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(DocumentStoreTest, TemplatesAreReadByAnyoneAndWrittenOnlyByAdministrators)
+{
+    LogCapture log;
+    signedUpUser("fay@example.com");
+    const auto signature = Signature::makeBlank("https://example.com/logo.png");
+    const auto [refused] = await<Outcome>([&](auto done) { manager.addTemplateSignature(signature, done); });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(log.contains("Error adding email signature: " + refused->localizedDescription().toStdString()));
+    const auto [templates, error] = await<std::optional<std::vector<Signature>>, std::optional<CloudError>>(
+        [&](auto done) { manager.getTemplateSignatures(done); });
+    ASSERT_TRUE(templates);
+    EXPECT_TRUE(templates->empty());
+}
+
+TEST_F(DocumentStoreTest, DeletingAMissingSignatureSucceedsAndAFailedListingIsLogged)
+{
+    LogCapture log;
+    signedUpUser("gus@example.com");
+    const auto [deleted] = await<Outcome>([&](auto done) { manager.deleteEmailSignature("NO-SUCH-ID", done); });
+    EXPECT_FALSE(deleted);
+
+    manager.currentUser->id = "someone-else";
+    const auto [list, error] = signatures();
+    EXPECT_FALSE(list);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(log.contains("Error getting signatures: " + error->localizedDescription().toStdString()));
+    const auto [refused] = await<Outcome>([&](auto done) { manager.deleteEmailSignature("X", done); });
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(log.contains("Error deleting email signature: " + refused->localizedDescription().toStdString()));
+}
+
+TEST_F(DocumentStoreTest, DeleteUserDataRemovesImagesSignaturesDocumentAndAccount)
+{
+    const auto user = signedUpUser("hal@example.com");
+    save(Signature::makeBlank("https://example.com/a.png"));
+    save(Signature::makeBlank("https://example.com/b.png"));
+    ASSERT_TRUE(upload("users/" + user.id + "/images/1"));
+    ASSERT_TRUE(upload("users/" + user.id + "/images/2"));
+    ASSERT_EQ(listFiles("users/" + user.id + "/images")->items.size(), 2u);
+
+    EXPECT_FALSE(deleteUserData(user.id));
+    EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
+    EXPECT_TRUE(manager.currentUser) << "the caller signs out afterwards";
+
+    // Everything is gone: a new account with the same address starts empty.
+    signUp("hal@example.com");
+    FirestoreClient raw(backend.config());
+    const auto [documents, listError] = await<std::optional<std::vector<json>>, std::optional<CloudError>>(
+        [&](auto done) { raw.listDocuments("users/" + user.id + "/signatures", done); });
+    EXPECT_TRUE(!documents || documents->empty());
+}
+
+TEST_F(DocumentStoreTest, DeleteUserDataWithoutImagesDeletesTheRest)
+{
+    LogCapture log;
+    const auto user = signedUpUser("ida@example.com");
+    save(Signature::makeBlank("https://example.com/a.png"));
+    EXPECT_FALSE(deleteUserData(user.id));
+    EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(DocumentStoreTest, FailedFileDeletionIsLoggedAndDoesNotStopTheRest)
+{
+    LogCapture log;
+    const auto user = signedUpUser("jon@example.com");
+    save(Signature::makeBlank("https://example.com/a.png"));
+    testing::FakeStorage storage;
+    const auto folder = "users/" + user.id + "/images";
+    storage.listing = testing::FakeStorage::filesIn(folder, {"1.jpeg", "2.jpeg", "3.jpeg"});
+    storage.deleteErrors[folder + "/2.jpeg"] = CloudError::local("PERMISSION_DENIED", "No.");
+    manager.setStorage(&storage);
+    const auto outcome = deleteUserData(user.id);
+    manager.setStorage(&FirebaseStorageService::shared());
+    EXPECT_FALSE(outcome) << "the outcome is the account deletion's";
+    EXPECT_EQ(storage.deleted.size(), 3u);
+    EXPECT_TRUE(log.contains("Error deleting images:No."));
+    EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
+}
+
+TEST_F(DocumentStoreTest, DeleteUserDataWithoutAnAccountDoesNotComplete)
+{
+    const auto user = signedUpUser("kim@example.com");
+    FirebaseAuthManager::shared().signOut();
+    bool completed = false;
+    manager.deleteUserData(user.id, [&](Outcome) { completed = true; });
+    QTest::qWait(500);
+    EXPECT_FALSE(completed);
+}
+
+}  // namespace
+}  // namespace inkvane

@@ -1,0 +1,148 @@
+#include "Await.h"
+#include "FirebaseAuthManager.h"
+#include "ImageCache.h"
+#include "JpegCompressor.h"
+#include "MemorySettingsStore.h"
+#include "RestClient.h"
+#include "TestBackend.h"
+
+#include <QNetworkReply>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace inkvane {
+namespace {
+
+using testing::await;
+using testing::TestBackend;
+using Outcome = std::optional<CloudError>;
+
+class StorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto [account, error] = await<std::optional<AuthAccount>, std::optional<CloudError>>(
+            [&](auto done) { FirebaseAuthManager::shared().createAccount("ann@example.com", "secret-1", done); });
+        ASSERT_TRUE(account);
+        folder = storage.reference().child("users").child(account->uid.toStdString()).child("images");
+    }
+    void TearDown() override { storage.setListingPageSize(1000); }
+
+    std::tuple<std::optional<StorageMetadata>, Outcome> upload(const StorageReference& reference, const QByteArray& bytes)
+    {
+        return await<std::optional<StorageMetadata>, Outcome>(
+            [&](auto done) { storage.upload(reference, bytes, StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done); });
+    }
+    std::tuple<std::optional<QUrl>, Outcome> downloadUrl(const StorageReference& reference)
+    {
+        return await<std::optional<QUrl>, Outcome>([&](auto done) { storage.downloadUrl(reference, done); });
+    }
+    std::tuple<std::optional<StorageListResult>, Outcome> list(const StorageReference& reference)
+    {
+        return await<std::optional<StorageListResult>, Outcome>([&](auto done) { storage.listAll(reference, done); });
+    }
+    // Fetches an address without any sign-in, as a mail client would.
+    static QByteArray fetchPublicly(const QUrl& url)
+    {
+        QNetworkReply* reply = RestClient::network().get(QNetworkRequest(url));
+        testing::waitUntil([&] { return reply->isFinished(); });
+        reply->deleteLater();
+        return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    }
+
+    TestBackend backend;
+    FirebaseStorageService& storage = FirebaseStorageService::shared();
+    StorageReference folder;
+    QByteArray jpeg = [] {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        return *JpegCompressor::encode(image, 0.9);
+    }();
+};
+
+TEST_F(StorageTest, UploadedObjectHasAPublicDownloadAddressUntilDeleted)
+{
+    const auto reference = folder.child("1.jpeg");
+    const auto [metadata, error] = upload(reference, jpeg);
+    ASSERT_FALSE(error) << error->message.toStdString();
+    EXPECT_EQ(metadata->fullPath, reference.fullPath());
+    EXPECT_EQ(metadata->name, "1.jpeg");
+    EXPECT_EQ(metadata->contentType, "image/jpeg");
+
+    const auto [url, urlError] = downloadUrl(reference);
+    ASSERT_TRUE(url);
+    FirebaseAuthManager::shared().signOut();
+    EXPECT_EQ(fetchPublicly(*url), jpeg);
+
+    backend.connect(std::make_unique<MemoryCredentialStore>());
+    await<std::optional<AuthAccount>, std::optional<CloudError>>(
+        [&](auto done) { FirebaseAuthManager::shared().signIn("ann@example.com", "secret-1", done); });
+    const auto [deleted] = await<Outcome>([&](auto done) { storage.deleteObject(reference, done); });
+    EXPECT_FALSE(deleted);
+    const auto [gone, goneError] = downloadUrl(reference);
+    EXPECT_FALSE(gone);
+    ASSERT_TRUE(goneError);
+    EXPECT_TRUE(goneError->isNotFound());
+    EXPECT_TRUE(fetchPublicly(*url).isEmpty());
+}
+
+TEST_F(StorageTest, ListingFollowsEveryPageAndSeparatesSubFolders)
+{
+    for (int index = 1; index <= 5; ++index) {
+        upload(folder.child(std::to_string(index) + ".jpeg"), jpeg);
+    }
+    upload(folder.child("nested/9.jpeg"), jpeg);
+    storage.setListingPageSize(2);
+    const auto [listing, error] = list(folder);
+    ASSERT_FALSE(error) << error->message.toStdString();
+    ASSERT_TRUE(listing);
+    std::vector<std::string> names;
+    for (const auto& item : listing->items) {
+        names.push_back(item.name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1.jpeg", "2.jpeg", "3.jpeg", "4.jpeg", "5.jpeg"}));
+    ASSERT_EQ(listing->prefixes.size(), 1u);
+    EXPECT_EQ(listing->prefixes[0].fullPath(), folder.child("nested").fullPath());
+}
+
+TEST_F(StorageTest, AnotherAccountsFolderIsRefused)
+{
+    const auto foreign = storage.reference().child("users/someone-else/images/1.jpeg");
+    const auto [metadata, error] = upload(foreign, jpeg);
+    EXPECT_FALSE(metadata);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(error->localizedDescription().isEmpty());
+}
+
+TEST_F(StorageTest, UploadedImagesAreListedAndDownloaded)
+{
+    QTemporaryDir cache;
+    ImageCache::shared().setDirectory(cache.path().toStdString());
+    MemorySettingsStore settings;
+    auto& images = FirebaseImageManager::shared();
+    images.setSettingsStore(&settings);
+    for (const auto* slot : {"1", "2"}) {
+        QImage image(300, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const auto [metadata] = await<std::optional<StorageMetadata>>(
+            [&](auto done) { images.uploadImage(image, folder.child(slot).fullPath(), nullptr, done); });
+        ASSERT_TRUE(metadata);
+    }
+    const auto [infos] = await<std::vector<FirebaseImageInfo>>(
+        [&](auto done) { images.getImagesFromFolder(folder.fullPath(), done); });
+    ASSERT_EQ(infos.size(), 2u);
+    std::vector<std::pair<int, int>> progress;
+    const auto [downloads] = await<std::vector<ImageDownload>>([&](auto done) {
+        images.downloadImages(infos, [&](int finished, int total) { progress.emplace_back(finished, total); }, done);
+    });
+    ASSERT_EQ(downloads.size(), 2u);
+    for (const auto& download : downloads) {
+        ASSERT_TRUE(download.image);
+        EXPECT_EQ(download.image->size(), QSize(225, 150));
+    }
+    EXPECT_EQ(progress.back(), std::make_pair(2, 2));
+}
+
+}  // namespace
+}  // namespace inkvane

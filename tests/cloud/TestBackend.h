@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FirebaseApp.h"
+#include "FirebaseImageManager.h"
+#include "FirebaseManager.h"
+#include "FirebaseStorageService.h"
+#include "InkvaneServer.h"
+#include "MemoryCredentialStore.h"
+#include "RestClient.h"
+
+#include <QNetworkAccessManager>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace inkvane::testing {
+
+// A real inkvane-server on a free loopback port with its data in a
+// temporary folder, and the cloud services pointed at it.
+class TestBackend {
+public:
+    TestBackend()
+    {
+        ServerOptions options;
+        options.dataDirectory = dataDirectory_.path().toStdString();
+        options.port = 0;
+        server_ = std::make_unique<InkvaneServer>(options);
+        server_->start();
+        config_ = ServicesConfig::forLocalBackend("127.0.0.1", server_->port(), QString::fromStdString(options.projectId),
+                                                  QString::fromStdString(options.bucket));
+        connect(std::make_unique<MemoryCredentialStore>());
+    }
+    ~TestBackend()
+    {
+        FirebaseManager::shared().currentUser.reset();
+        FirebaseApp::configure(config_, std::make_unique<MemoryCredentialStore>());
+        // Idle keep-alive connections would hold the server's stop up.
+        RestClient::network().clearConnectionCache();
+        server_->stop();
+    }
+
+    // Points every service at the server, with `credentials` as the keyring.
+    void connect(std::unique_ptr<CredentialStore> credentials)
+    {
+        FirebaseApp::configure(config_, std::move(credentials));
+        FirebaseManager::shared().setStorage(&FirebaseStorageService::shared());
+        FirebaseImageManager::shared().setStorage(&FirebaseStorageService::shared());
+    }
+
+    const ServicesConfig& config() const { return config_; }
+    InkvaneServer& server() { return *server_; }
+
+private:
+    QTemporaryDir dataDirectory_;
+    std::unique_ptr<InkvaneServer> server_;
+    ServicesConfig config_;
+};
+
+}  // namespace inkvane::testing
