@@ -12,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 
 namespace inkvane {
@@ -91,6 +92,10 @@ void InkvaneServer::start()
     m_context->publicUrl = publicUrl();
     m_http = std::move(http);
     m_listener = std::thread([server = m_http.get()] { server->listen_after_bind(); });
+    // stop() only reaches a server that has begun listening.
+    while (!m_http->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     debugLog("inkvane-server listening on " + baseUrl() + ", data in " + m_options.dataDirectory.string());
 }
 

@@ -1,0 +1,204 @@
+#include "AdminTasks.h"
+#include "FileText.h"
+#include "HttpExchange.h"
+#include "ServerContext.h"
+#include "TestServer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace inkvane::testing {
+namespace {
+
+using json = nlohmann::json;
+using ::testing::HasSubstr;
+
+const std::string jpegBytes = std::string("\xff\xd8\xff\xe0", 4) + std::string(300, 'j');
+
+std::string headerOf(const httplib::Headers& headers, const char* name, std::size_t index, const char* fallback)
+{
+    return httplib::detail::get_header_value(headers, name, index, fallback);
+}
+
+class StorageEndpointsTest : public ::testing::Test {
+protected:
+    static ServerOptions smallUploads()
+    {
+        ServerOptions options;
+        options.limits.maxUploadBytes = 4096;
+        return options;
+    }
+
+    std::string own(const std::string& rest) const { return "users/" + session.uid + "/" + rest; }
+    static std::string bucketPath(const std::string& query = "")
+    {
+        return std::string("/v0/b/") + TestServer::bucket + "/o" + query;
+    }
+
+    TestServer::Reply uploadMedia(const std::string& name, const std::string& bytes, const std::string& type = "image/jpeg")
+    {
+        return server.send("POST", bucketPath("?uploadType=media&name=" + HttpExchange::percentEncode(name)), bytes,
+                           session.idToken, {}, type);
+    }
+
+    TestServer server{smallUploads()};
+    TestServer::Session session = server.signUp("ada@example.com");
+};
+
+TEST_F(StorageEndpointsTest, MediaUploadAnswersWithTheMetadataAndAWorkingDownloadAddress)
+{
+    const auto reply = uploadMedia(own("images/1.jpeg"), jpegBytes);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["name"], own("images/1.jpeg"));
+    EXPECT_EQ(reply.json["bucket"], TestServer::bucket);
+    EXPECT_EQ(reply.json["contentType"], "image/jpeg");
+    EXPECT_EQ(reply.json["size"], std::to_string(jpegBytes.size()));
+    EXPECT_FALSE(reply.json["downloadTokens"].get<std::string>().empty());
+
+    const std::string download = TestServer::objectPath(own("images/1.jpeg")) + "?alt=media&token="
+        + reply.json["downloadTokens"].get<std::string>();
+    const auto bytes = server.send("GET", download);
+    EXPECT_EQ(bytes.status, 200);
+    EXPECT_EQ(bytes.body, jpegBytes);
+    EXPECT_EQ(server.send("GET", TestServer::objectPath(own("images/1.jpeg")), {}, session.idToken).json, reply.json);
+
+    server.restart();
+    EXPECT_EQ(server.send("GET", download).body, jpegBytes);
+}
+
+TEST_F(StorageEndpointsTest, MultipartUploadTakesNameTypeAndCustomMetadataFromItsFirstPart)
+{
+    const std::string boundary = "boundary-123";
+    const json metadata = {{"name", own("images/2.jpeg")}, {"contentType", "image/jpeg"}, {"metadata", {{"slot", "2"}}}};
+    const std::string body = "--" + boundary + "\r\nContent-Type: application/json; charset=utf-8\r\n\r\n" + metadata.dump()
+        + "\r\n--" + boundary + "\r\nContent-Type: image/jpeg\r\n\r\n" + jpegBytes + "\r\n--" + boundary + "--";
+    const auto reply = server.send("POST", bucketPath("?name=" + HttpExchange::percentEncode(own("images/2.jpeg"))), body,
+                                   session.idToken, {{"X-Goog-Upload-Protocol", "multipart"}},
+                                   "multipart/related; boundary=" + boundary);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(reply.json["metadata"]["slot"], "2");
+    const auto stored = server.send("GET", TestServer::objectPath(own("images/2.jpeg")) + "?alt=media", {}, session.idToken);
+    EXPECT_EQ(stored.body, jpegBytes);
+
+    const auto broken = server.send("POST", bucketPath(), "--x\r\nno end", session.idToken,
+                                    {{"X-Goog-Upload-Protocol", "multipart"}}, "multipart/related; boundary=x");
+    EXPECT_EQ(broken.status, 400);
+}
+
+TEST_F(StorageEndpointsTest, ResumableUploadArrivesInChunksAndFinalizes)
+{
+    const std::string name = own("images/3.jpeg");
+    const auto started = server.send("POST", bucketPath("?name=" + HttpExchange::percentEncode(name)),
+                                     json{{"name", name}, {"contentType", "image/jpeg"}}.dump(), session.idToken,
+                                     {{"X-Goog-Upload-Protocol", "resumable"},
+                                      {"X-Goog-Upload-Command", "start"},
+                                      {"X-Goog-Upload-Header-Content-Length", std::to_string(jpegBytes.size())},
+                                      {"X-Goog-Upload-Header-Content-Type", "image/jpeg"}});
+    ASSERT_EQ(started.status, 200) << started.body;
+    const std::string uploadUrl = headerOf(started.headers, "X-Goog-Upload-URL", 0, "");
+    ASSERT_THAT(uploadUrl, HasSubstr("upload_id="));
+    const std::string uploadPath = uploadUrl.substr(server.baseUrl().size());
+
+    const auto first = server.send("POST", uploadPath, jpegBytes.substr(0, 100), session.idToken,
+                                   {{"X-Goog-Upload-Command", "upload"}, {"X-Goog-Upload-Offset", "0"}},
+                                   "application/octet-stream");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(headerOf(first.headers, "X-Goog-Upload-Status", 0, ""), "active");
+    const auto query = server.send("POST", uploadPath, "", session.idToken, {{"X-Goog-Upload-Command", "query"}});
+    EXPECT_EQ(headerOf(query.headers, "X-Goog-Upload-Size-Received", 0, ""), "100");
+    const auto otherAccount = server.signUp("bob@example.com");
+    EXPECT_EQ(server.send("POST", uploadPath, "x", otherAccount.idToken, {{"X-Goog-Upload-Command", "upload"}},
+                          "application/octet-stream").status,
+              403);
+    const auto last = server.send("POST", uploadPath, jpegBytes.substr(100), session.idToken,
+                                  {{"X-Goog-Upload-Command", "upload, finalize"}, {"X-Goog-Upload-Offset", "100"}},
+                                  "application/octet-stream");
+    ASSERT_EQ(last.status, 200) << last.body;
+    EXPECT_EQ(headerOf(last.headers, "X-Goog-Upload-Status", 0, ""), "final");
+    EXPECT_EQ(last.json["size"], std::to_string(jpegBytes.size()));
+    EXPECT_EQ(server.send("POST", uploadPath, "", session.idToken, {{"X-Goog-Upload-Command", "query"}}).status, 404);
+}
+
+TEST_F(StorageEndpointsTest, UploadsMustBeImagesWithinTheSizeLimitUnderSafeNames)
+{
+    EXPECT_EQ(uploadMedia(own("images/a.jpeg"), "<html>not an image</html>").status, 400);
+    EXPECT_EQ(uploadMedia(own("images/a.jpeg"), jpegBytes, "image/png").status, 400);
+    EXPECT_EQ(uploadMedia(own("images/a.jpeg"), jpegBytes + std::string(5000, 'x')).status, 413);
+    const std::vector<std::string> badNames = {
+        own("../other/x.jpeg"), own("images/../../x.jpeg"), "/" + own("x.jpeg"), own("images\\x.jpeg"),
+        own("images/x.jpeg") + std::string(1, '\0'), own("images//x.jpeg"), own("images/"), own("./x.jpeg"),
+    };
+    for (const auto& name : badNames) {
+        const auto reply = uploadMedia(name, jpegBytes);
+        EXPECT_EQ(reply.status, 400) << name;
+        EXPECT_EQ(reply.json["error"]["code"], 400) << name;
+    }
+    EXPECT_EQ(server.send("GET", std::string("/v0/b/") + TestServer::bucket + "/o/users%2F..%2Fx", {}, session.idToken).status,
+              400);
+}
+
+TEST_F(StorageEndpointsTest, ListingRollsUpFoldersAndPages)
+{
+    for (const std::string name : {"images/1.jpeg", "images/2.jpeg", "images/3.jpeg", "images/old/4.jpeg", "other/5.jpeg"}) {
+        ASSERT_EQ(uploadMedia(own(name), jpegBytes).status, 200);
+    }
+    const auto folder = server.send("GET", bucketPath("?delimiter=%2F&prefix=" + HttpExchange::percentEncode(own("images/"))),
+                                    {}, session.idToken);
+    ASSERT_EQ(folder.status, 200) << folder.body;
+    EXPECT_EQ(folder.json["prefixes"], json({own("images/old/")}));
+    ASSERT_EQ(folder.json["items"].size(), 3u);
+    EXPECT_EQ(folder.json["items"][0], json({{"name", own("images/1.jpeg")}, {"bucket", TestServer::bucket}}));
+
+    std::vector<std::string> seen;
+    std::string token;
+    do {
+        const auto page = server.send("GET", bucketPath("?delimiter=%2F&maxResults=2&prefix=" + HttpExchange::percentEncode(own(""))
+                                                        + (token.empty() ? "" : "&pageToken=" + token)),
+                                      {}, session.idToken);
+        ASSERT_EQ(page.status, 200) << page.body;
+        for (const auto& prefix : page.json["prefixes"]) {
+            seen.push_back(prefix);
+        }
+        token = page.json.value("nextPageToken", "");
+    } while (!token.empty());
+    EXPECT_EQ(seen, (std::vector<std::string>{own("images/"), own("other/")}));
+    EXPECT_EQ(server.send("GET", bucketPath("?prefix=" + HttpExchange::percentEncode(own("images"))), {}, session.idToken).status,
+              400);
+}
+
+TEST_F(StorageEndpointsTest, DeleteRemovesTheObjectAndItsDownloadAddress)
+{
+    const auto uploaded = uploadMedia(own("images/1.jpeg"), jpegBytes);
+    const std::string path = TestServer::objectPath(own("images/1.jpeg"));
+    EXPECT_EQ(server.send("DELETE", path, {}, session.idToken).status, 204);
+    EXPECT_EQ(server.send("DELETE", path, {}, session.idToken).status, 404);
+    EXPECT_EQ(server.send("GET", path + "?alt=media&token=" + uploaded.json["downloadTokens"].get<std::string>()).status,
+              403);
+    EXPECT_EQ(server.send("GET", path, {}, session.idToken).status, 404);
+}
+
+TEST_F(StorageEndpointsTest, ReplacingAnObjectKeepsItsDownloadAddress)
+{
+    const auto first = uploadMedia(own("images/1.jpeg"), jpegBytes);
+    const auto second = uploadMedia(own("images/1.jpeg"), jpegBytes + "more");
+    EXPECT_EQ(first.json["downloadTokens"], second.json["downloadTokens"]);
+    EXPECT_EQ(server.send("GET", TestServer::objectPath(own("images/1.jpeg")) + "?alt=media", {}, session.idToken).body,
+              jpegBytes + "more");
+}
+
+TEST_F(StorageEndpointsTest, IconsImportStoresTheImagesOfAFolder)
+{
+    TemporaryDirectory folder;
+    FileText::writeAtomically(folder / "star.jpeg", jpegBytes);
+    FileText::writeAtomically(folder / "notes.txt", "not an image");
+    ServerContext context(server.options());
+    const auto result = AdminTasks(context).importIcons(folder.path());
+    EXPECT_EQ(result.imported, std::vector<std::string>{"icons/star.jpeg"});
+    ASSERT_EQ(result.skipped.size(), 1u);
+    const auto listing = server.send("GET", bucketPath("?delimiter=%2F&prefix=icons%2F"), {}, session.idToken);
+    ASSERT_EQ(listing.json["items"].size(), 1u);
+    EXPECT_EQ(listing.json["items"][0]["name"], "icons/star.jpeg");
+}
+
+}  // namespace
+}  // namespace inkvane::testing
