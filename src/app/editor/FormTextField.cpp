@@ -14,12 +14,15 @@ FormTextField::FormTextField(const QString& objectName, QWidget* parent)
 
 void FormTextField::showText(const QString& text)
 {
+    if (hasFocus() && isModified())
+        return;
     if (this->text() != text)
         setText(text);
 }
 
 void FormTextField::commitEdit()
 {
+    setModified(false);
     emit editingEnded();
 }
 
@@ -28,14 +31,14 @@ void FormTextField::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     // A context menu or completer popping up is not the end of the edit.
     if (event->reason() != Qt::PopupFocusReason)
-        emit editingEnded();
+        commitEdit();
 }
 
 void FormTextField::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit::keyPressEvent(event);
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        emit editingEnded();
+        commitEdit();
 }
 
 }  // namespace inkvane

@@ -12,8 +12,9 @@ class FormTextField : public QLineEdit {
 public:
     explicit FormTextField(const QString& objectName, QWidget* parent = nullptr);
 
-    // Shows `text` unless the field already does, so the caret and any
-    // selection of a field being edited stay where they are.
+    // Shows `text`, except in a field the user is typing in (focused and
+    // changed since its last edit ended): what is typed there is kept.
+    // An unchanged text is not set again, so the caret stays put.
     void showText(const QString& text);
     // Ends the current edit as leaving the field would, keeping the focus.
     void commitEdit();

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "FormTextField.h"
+#include "ImageCache.h"
+#include "LocalSignatureStore.h"
+#include "NavigationViewController.h"
+#include "QtSettingsStore.h"
+#include "SignatureEditViewController.h"
+#include "SignatureEditViewControllerDelegate.h"
+#include "SignatureEncoder.h"
+#include "SignatureEntryTableViewCell.h"
+#include "SignatureFormView.h"
+#include "SignatureLists.h"
+#include "TemporaryDirectory.h"
+#include "TestPlatform.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace inkvane::testing {
+
+// The opener of an editor in a test: remembers each save report.
+struct RecordingEditorOpener : SignatureEditViewControllerDelegate {
+    struct Report {
+        Signature signature;
+        std::optional<CloudError> error;
+    };
+    std::vector<Report> reports;
+
+    void signatureSaveDidFinish(const Signature& signature, const std::optional<CloudError>& error) override
+    {
+        reports.push_back(Report{signature, error});
+    }
+};
+
+// A signature with `count` entries whose texts are "Entry 0", "Entry 1"...
+inline Signature sampleSignature(int count)
+{
+    Signature signature = Signature::makeBlank("https://example.com/logo.png");
+    for (int index = 0; index < count; ++index) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = "Entry " + std::to_string(index);
+        entry.row = index;
+        signature.entries.push_back(entry);
+    }
+    return signature;
+}
+
+inline std::string jsonOf(const Signature& signature)
+{
+    return SignatureEncoder::toJsonText(signature);
+}
+
+// Each test gets its own settings file, image cache folder and platform
+// doubles; the editor is pushed on a navigation stack in a shown window,
+// as the signature list pushes it.
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest()
+        : settings_(QString::fromStdString((directory_ / "settings.ini").string()))
+    {
+        AppSettings::install(&settings_);
+        ImageCache::shared().setDirectory(directory_ / "images");
+        SignatureLists::shared().signatures.clear();
+    }
+
+    ~EditorTest() override
+    {
+        delete navigation_;
+        AppSettings::install(nullptr);
+    }
+
+    SignatureEditViewController* openEditor(std::optional<Signature> signature,
+                                             SignatureEditViewControllerDelegate* delegate = nullptr)
+    {
+        navigation_ = new NavigationViewController(new ViewController);
+        navigation_->resize(1200, 800);
+        navigation_->show();
+        navigation_->notifyWillAppear();
+        auto* editor = new SignatureEditViewController;
+        editor->setSignature(signature);
+        editor->setDelegate(delegate);
+        navigation_->pushViewController(editor, false);
+        editor_ = editor;
+        settle();
+        return editor;
+    }
+
+    void leaveEditor()
+    {
+        navigation_->popViewController(false);
+        settle();
+    }
+
+    // Lets posted events, timers of zero delay and preview loads run.
+    static void settle() { QTest::qWait(20); }
+
+    RecordingWebPreview& preview() const
+    {
+        return *qobject_cast<RecordingWebPreview*>(editor_->wkSignaturePreview());
+    }
+
+    template <typename T>
+    T* find(const QString& name, QWidget* within = nullptr) const
+    {
+        T* found = (within ? within : static_cast<QWidget*>(editor_))->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << "no control named " << name.toStdString();
+        return found;
+    }
+
+    SignatureEntryTableViewCell* entryRow(int row) const { return editor_->tableView()->entryCell(row); }
+
+    FormTextField* entryField(int row, const QString& name) const { return find<FormTextField>(name, entryRow(row)); }
+
+    // Replaces the field's text as a user would and presses Return, which
+    // ends the edit.
+    static void typeInto(FormTextField* field, const QString& text)
+    {
+        field->selectAll();
+        if (text.isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    std::vector<Signature> storedSignatures() { return AppSettings::localSignatures().loadLocalSignatures(); }
+
+    TemporaryDirectory directory_;
+    QtSettingsStore settings_;
+    TestPlatform platform_;
+    RecordingEditorOpener opener_;
+    NavigationViewController* navigation_ = nullptr;
+    QPointer<SignatureEditViewController> editor_;
+};
+
+}  // namespace inkvane::testing
