@@ -5,6 +5,11 @@
 #include "FileText.h"
 #include "RecordCommands.h"
 
+#ifdef INKVANE_CLI_ACCOUNTS
+#include "AccountCommands.h"
+#include "AccountOptions.h"
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
@@ -41,6 +46,20 @@ std::string CliApplication::usage()
            "  new                      print a brand-new signature\n"
            "  link TEXT                print the link the HTML uses for TEXT\n"
            "\n"
+#ifdef INKVANE_CLI_ACCOUNTS
+           "Account (the services of config/services.json, the FIREBASE_*_EMULATOR_HOST\n"
+           "variables, or the embedded backend; the password is read without echo from\n"
+           "the terminal, or from --password-file FILE, - for standard input):\n"
+           "  signup --email EMAIL [--password-file FILE]   create an account and sign in\n"
+           "  login --email EMAIL [--password-file FILE]    sign in\n"
+           "  logout                   sign out\n"
+           "  whoami                   print the signed-in e-mail address and user id\n"
+           "  pull DIR                 write the account's signatures to DIR, one ID.json each\n"
+           "  push FILE...             store each signature record under its id\n"
+           "  templates pull DIR       write the shared templates to DIR\n"
+           "  upload IMAGE             compress and upload an image, print its public address\n"
+           "\n"
+#endif
            "Options:\n"
            "  --verbose                show the debug log on standard error\n"
            "  -h, --help               show this help\n";
@@ -96,6 +115,44 @@ int CliApplication::dispatch(const std::string& command, const std::vector<std::
         requireOperands(operands, 1, 1, command);
         return records.link(operands[0]);
     }
+#ifdef INKVANE_CLI_ACCOUNTS
+    return dispatchAccountCommand(command, operands);
+}
+
+int CliApplication::dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands)
+{
+    const auto setUp = accountServicesSetUp_ ? accountServicesSetUp_ : AccountCommands::setUpApplicationServices;
+    if (command == "signup" || command == "login") {
+        const auto options = AccountOptions::parse(command, operands);
+        AccountCommands accounts(out_, err_, setUp);
+        return command == "signup" ? accounts.signUp(options.email, options.passwordFile)
+                                   : accounts.logIn(options.email, options.passwordFile);
+    }
+    if (command == "logout" || command == "whoami") {
+        requireOperands(operands, 0, 0, command);
+        AccountCommands accounts(out_, err_, setUp);
+        return command == "logout" ? accounts.logOut() : accounts.whoAmI();
+    }
+    if (command == "pull") {
+        requireOperands(operands, 1, 1, command);
+        return AccountCommands(out_, err_, setUp).pullSignatures(operands[0]);
+    }
+    if (command == "push") {
+        requireOperands(operands, 1, SIZE_MAX, command);
+        return AccountCommands(out_, err_, setUp).pushSignatures(toPaths(operands.begin(), operands.end()));
+    }
+    if (command == "templates") {
+        requireOperands(operands, 2, 2, command);
+        if (operands[0] != "pull") {
+            throw CliError("unknown templates command '" + operands[0] + "' (see inkvane-cli -h)", 2);
+        }
+        return AccountCommands(out_, err_, setUp).pullTemplates(operands[1]);
+    }
+    if (command == "upload") {
+        requireOperands(operands, 1, 1, command);
+        return AccountCommands(out_, err_, setUp).uploadImage(operands[0]);
+    }
+#endif
     throw CliError("unknown command '" + command + "' (see inkvane-cli -h)", 2);
 }
 

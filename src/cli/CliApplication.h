@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,9 +16,19 @@ public:
     int run(std::vector<std::string> arguments);
     static std::string usage();
 
+#ifdef INKVANE_CLI_ACCOUNTS
+    // What sets the cloud services up before the first account command
+    // (the application's configuration unless replaced, e.g. by tests).
+    void setAccountServicesSetUp(std::function<void()> setUp) { accountServicesSetUp_ = std::move(setUp); }
+#endif
+
 private:
     int dispatch(const std::string& command, const std::vector<std::string>& operands);
     int runRender(const std::vector<std::string>& operands);
+#ifdef INKVANE_CLI_ACCOUNTS
+    int dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands);
+    std::function<void()> accountServicesSetUp_;
+#endif
 
     std::ostream& out_;
     std::ostream& err_;

@@ -50,6 +50,11 @@ struct ParallelGroup {
 
 }  // namespace
 
+bool FirebaseManager::isValidDocumentId(const std::string& id)
+{
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos;
+}
+
 FirebaseManager& FirebaseManager::shared()
 {
     static FirebaseManager instance;
@@ -187,6 +192,9 @@ void FirebaseManager::addTemplateSignature(const Signature& signature, ErrorComp
 void FirebaseManager::writeSignature(const std::string& documentPath, const Signature& signature,
                                      ErrorCompletion completion)
 {
+    if (!isValidDocumentId(signature.id)) {
+        return;
+    }
     json fields;
     try {
         fields = FirestoreValueCodec::toFields(json::parse(SignatureEncoder::toJsonText(signature)));
@@ -206,7 +214,7 @@ void FirebaseManager::deleteEmailSignature(const std::string& signatureId, Error
     if (!currentUser) {
         return;
     }
-    deleteSignature(signaturesPath(currentUser->id) + "/" + signatureId, std::move(completion));
+    deleteSignature(signaturesPath(currentUser->id), signatureId, std::move(completion));
 }
 
 void FirebaseManager::deleteTemplateSignature(const std::string& signatureId, ErrorCompletion completion)
@@ -214,12 +222,17 @@ void FirebaseManager::deleteTemplateSignature(const std::string& signatureId, Er
     if (!currentUser) {
         return;
     }
-    deleteSignature(std::string(templatesCollection) + "/" + signatureId, std::move(completion));
+    deleteSignature(templatesCollection, signatureId, std::move(completion));
 }
 
-void FirebaseManager::deleteSignature(const std::string& documentPath, ErrorCompletion completion)
+void FirebaseManager::deleteSignature(const std::string& collectionPath, const std::string& signatureId,
+                                      ErrorCompletion completion)
 {
-    firestore_->deleteDocument(documentPath, [completion = std::move(completion)](std::optional<CloudError> error) {
+    if (!isValidDocumentId(signatureId)) {
+        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Not a signature id.")));
+        return;
+    }
+    firestore_->deleteDocument(collectionPath + "/" + signatureId, [completion = std::move(completion)](std::optional<CloudError> error) {
         if (error) {
             debugLog("Error deleting email signature: " + describe(*error));
         }

@@ -53,6 +53,10 @@ public:
     // currentUser, then signs out of accounts; throws that step's CloudError.
     void signOut();
 
+    // A signature id that names exactly one document: not empty, no "/",
+    // not "." or "..". Records with other ids are never stored.
+    static bool isValidDocumentId(const std::string& id);
+
     // The storage service used for the account's files (the shared one
     // unless a test substitutes another).
     void setStorage(StorageService* storage);
@@ -63,7 +67,7 @@ private:
 
     void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
     void writeSignature(const std::string& documentPath, const Signature& signature, ErrorCompletion completion);
-    void deleteSignature(const std::string& documentPath, ErrorCompletion completion);
+    void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);
     void deleteImageFiles(const std::string& userId, ErrorCompletion then);
     void deleteSignatureDocuments(const std::string& userId, std::function<void()> then);
     void deleteUserDocumentAndAccount(const std::string& userId, ErrorCompletion completion);

@@ -1,0 +1,245 @@
+#include "AccountCommands.h"
+
+#include "CliError.h"
+#include "CloudError.h"
+#include "FileText.h"
+#include "FirebaseApp.h"
+#include "FirebaseAuthManager.h"
+#include "FirebaseImageManager.h"
+#include "FirebaseManager.h"
+#include "FirebaseStorageService.h"
+#include "PasswordReader.h"
+#include "SignatureDecoder.h"
+#include "SignatureEncoder.h"
+
+#include <QEventLoop>
+
+#include <ostream>
+#include <tuple>
+
+namespace inkvane {
+namespace {
+
+// Starts an asynchronous operation and runs the event loop until its
+// completion has run; returns what the completion was given.
+template <typename... Results, typename Start>
+std::tuple<Results...> awaitCompletion(Start start)
+{
+    std::optional<std::tuple<Results...>> reported;
+    QEventLoop loop;
+    start([&](Results... values) {
+        reported.emplace(std::move(values)...);
+        loop.quit();
+    });
+    if (!reported) {
+        loop.exec();
+    }
+    return std::move(*reported);
+}
+
+[[noreturn]] void fail(const std::string& what, const CloudError& error)
+{
+    throw CliError(what + ": " + error.localizedDescription().toStdString());
+}
+
+std::optional<AuthAccount> authenticate(const std::function<void(FirebaseAuthManager::AccountCompletion)>& start)
+{
+    const auto [account, error] = awaitCompletion<std::optional<AuthAccount>, std::optional<CloudError>>(start);
+    if (error) {
+        fail("sign-in failed", *error);
+    }
+    return account;
+}
+
+std::optional<FirebaseUser> fetchUser()
+{
+    auto [user, error] = awaitCompletion<std::optional<FirebaseUser>, std::optional<CloudError>>(
+        [](auto done) { FirebaseManager::shared().fetchCurrentUser(done); });
+    if (error && error->isNotFound()) {
+        return std::nullopt;
+    }
+    if (error) {
+        fail("could not read the user record", *error);
+    }
+    return user;
+}
+
+// The user record of the signed-in account, created the first time as the
+// application's sign-in does. A failed read never creates one.
+FirebaseUser loadOrCreateUserRecord()
+{
+    auto& manager = FirebaseManager::shared();
+    if (auto user = fetchUser()) {
+        return *user;
+    }
+    auto [created, error] = awaitCompletion<std::optional<FirebaseUser>, std::optional<CloudError>>(
+        [&](auto done) { manager.createNewFirebaseUser(done); });
+    if (error || !created) {
+        fail("could not create the user record", error.value_or(CloudError::local("UNKNOWN", "no account")));
+    }
+    manager.currentUser = created;
+    return *created;
+}
+
+void writeSignatureFile(const std::filesystem::path& directory, const Signature& signature, std::ostream& out,
+                        std::ostream& err)
+{
+    if (!FirebaseManager::isValidDocumentId(signature.id)) {
+        err << "inkvane-cli: skipped a signature whose id is not a file name: " << signature.id << '\n';
+        return;
+    }
+    const auto file = directory / (signature.id + ".json");
+    FileText::writeAtomically(file, SignatureEncoder::toJsonText(signature, true) + "\n");
+    out << file.string() << '\n';
+}
+
+}  // namespace
+
+AccountCommands::AccountCommands(std::ostream& out, std::ostream& err, ServicesSetUp setUp) : out_(out), err_(err)
+{
+    static bool servicesReady = false;
+    if (!servicesReady) {
+        setUp();
+        servicesReady = true;
+    }
+}
+
+void AccountCommands::setUpApplicationServices() { FirebaseApp::configure(); }
+
+void AccountCommands::requireAccount()
+{
+    if (!FirebaseAuthManager::shared().currentAccount()) {
+        throw CliError("not signed in (use inkvane-cli login --email EMAIL)");
+    }
+}
+
+FirebaseUser AccountCommands::loadUserRecord()
+{
+    requireAccount();
+    return loadOrCreateUserRecord();
+}
+
+int AccountCommands::signUp(const std::string& email, const std::optional<std::string>& passwordFile)
+{
+    const auto password = QString::fromStdString(PasswordReader::read(passwordFile));
+    const auto account = authenticate([&](auto done) {
+        FirebaseAuthManager::shared().createAccount(QString::fromStdString(email), password, done);
+    });
+    loadOrCreateUserRecord();
+    out_ << "Signed up as " << account->email.toStdString() << " (" << account->uid.toStdString() << ")\n";
+    return 0;
+}
+
+int AccountCommands::logIn(const std::string& email, const std::optional<std::string>& passwordFile)
+{
+    const auto password = QString::fromStdString(PasswordReader::read(passwordFile));
+    const auto account = authenticate([&](auto done) {
+        FirebaseAuthManager::shared().signIn(QString::fromStdString(email), password, done);
+    });
+    loadOrCreateUserRecord();
+    out_ << "Signed in as " << account->email.toStdString() << " (" << account->uid.toStdString() << ")\n";
+    return 0;
+}
+
+int AccountCommands::logOut()
+{
+    if (!FirebaseAuthManager::shared().currentAccount()) {
+        out_ << "Not signed in\n";
+        return 0;
+    }
+    try {
+        FirebaseManager::shared().signOut();
+    } catch (const CloudError& error) {
+        fail("signed out here, but the saved sign-in could not be removed", error);
+    }
+    out_ << "Signed out\n";
+    return 0;
+}
+
+int AccountCommands::whoAmI()
+{
+    requireAccount();
+    const auto account = *FirebaseAuthManager::shared().currentAccount();
+    out_ << (account.email.isEmpty() ? "(no e-mail)" : account.email.toStdString()) << ' '
+         << account.uid.toStdString() << '\n';
+    return 0;
+}
+
+int AccountCommands::pullSignatures(const std::filesystem::path& directory) { return writeSignatures(directory, false); }
+
+int AccountCommands::pullTemplates(const std::filesystem::path& directory) { return writeSignatures(directory, true); }
+
+int AccountCommands::writeSignatures(const std::filesystem::path& directory, bool templates)
+{
+    loadUserRecord();
+    auto& manager = FirebaseManager::shared();
+    auto [signatures, error] = awaitCompletion<std::optional<std::vector<Signature>>, std::optional<CloudError>>(
+        [&](auto done) { templates ? manager.getTemplateSignatures(done) : manager.getSignatures(done); });
+    if (error) {
+        fail("could not read the signatures", *error);
+    }
+    std::filesystem::create_directories(directory);
+    for (const auto& signature : *signatures) {
+        writeSignatureFile(directory, signature, out_, err_);
+    }
+    return 0;
+}
+
+int AccountCommands::pushSignatures(const std::vector<std::filesystem::path>& files)
+{
+    loadUserRecord();
+    int status = 0;
+    for (const auto& file : files) {
+        try {
+            const auto signature = SignatureDecoder::decode(FileText::read(file));
+            if (!FirebaseManager::isValidDocumentId(signature.id)) {
+                throw CliError("the id \"" + signature.id + "\" cannot name a stored signature");
+            }
+            const auto [error] = awaitCompletion<std::optional<CloudError>>(
+                [&](auto done) { FirebaseManager::shared().addEmailSignature(signature, done); });
+            if (error) {
+                fail("could not store the signature", *error);
+            }
+            out_ << "Stored " << signature.id << '\n';
+        } catch (const std::exception& problem) {
+            err_ << "inkvane-cli: " << file.string() << ": " << problem.what() << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int AccountCommands::uploadImage(const std::filesystem::path& image)
+{
+    auto user = loadUserRecord();
+    const auto data = FirebaseImageManager::compressedJpegDataFromFile(QString::fromStdString(image.string()));
+    if (!data) {
+        throw CliError(image.string() + ": not an image that can be read");
+    }
+    const auto slot = user.nextImageIndex();
+    const auto path = "users/" + user.id + "/images/" + std::to_string(slot);
+    const auto [metadata] = awaitCompletion<std::optional<StorageMetadata>>(
+        [&](auto done) { FirebaseImageManager::shared().uploadJpegData(*data, path, nullptr, done); });
+    if (!metadata) {
+        throw CliError("the upload was refused");
+    }
+    auto& storage = FirebaseStorageService::shared();
+    const auto [url, urlError] = awaitCompletion<std::optional<QUrl>, std::optional<CloudError>>(
+        [&](auto done) { storage.downloadUrl(storage.reference().child(metadata->fullPath), done); });
+    if (urlError) {
+        fail("uploaded, but the address could not be had", *urlError);
+    }
+    const auto address = url->toString(QUrl::FullyEncoded).toStdString();
+    user.imageUploadDetails.push_back(ImageUploadDetail{slot, address});
+    const auto [updateError] = awaitCompletion<std::optional<CloudError>>([&](auto done) {
+        FirebaseManager::shared().updateUserFields({{"imageUploadDetails", user.imageUploadDetailsFieldValue()}}, done);
+    });
+    if (updateError) {
+        fail("uploaded, but the user record could not be updated", *updateError);
+    }
+    FirebaseManager::shared().currentUser = user;
+    out_ << address << '\n';
+    return 0;
+}
+
+}  // namespace inkvane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+struct CloudError;
+struct FirebaseUser;
+
+// The account commands of inkvane-cli, on the same cloud services as the
+// application: sign up, sign in and out, and pull and push of signatures,
+// templates and images. Each command runs the services' event loop until
+// its work is done.
+class AccountCommands {
+public:
+    // Sets the services up before the first command: by default the
+    // application's own configuration (services file, emulator variables,
+    // embedded backend, keyring).
+    using ServicesSetUp = std::function<void()>;
+
+    AccountCommands(std::ostream& out, std::ostream& err, ServicesSetUp setUp);
+
+    int signUp(const std::string& email, const std::optional<std::string>& passwordFile);
+    int logIn(const std::string& email, const std::optional<std::string>& passwordFile);
+    int logOut();
+    int whoAmI();
+    int pullSignatures(const std::filesystem::path& directory);
+    int pushSignatures(const std::vector<std::filesystem::path>& files);
+    int pullTemplates(const std::filesystem::path& directory);
+    int uploadImage(const std::filesystem::path& image);
+
+    static void setUpApplicationServices();
+
+private:
+    void requireAccount();
+    FirebaseUser loadUserRecord();
+    int writeSignatures(const std::filesystem::path& directory, bool templates);
+
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace inkvane
