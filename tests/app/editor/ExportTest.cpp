@@ -1,0 +1,243 @@
+#include "EditorFixture.h"
+
+#include "FileText.h"
+#include "HelpSheet.h"
+#include "HtmlGenerator.h"
+#include "Palette.h"
+#include "ShareFileDialog.h"
+#include "SignatureDecoder.h"
+#include "SignatureExporter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace inkvane::testing {
+namespace {
+
+class ExportTest : public EditorTest {
+protected:
+    ~ExportTest() override
+    {
+        for (const std::filesystem::path& file : exported_)
+            std::filesystem::remove(file);
+    }
+
+    QAction* barAction(const QString& name) { return editor_->findChild<QAction*>(name); }
+
+    void chooseExport(const QString& choice)
+    {
+        barAction("actionCopyToClipboard")->trigger();
+        ASSERT_TRUE(platform_.alerts().answer(choice));
+        settle();
+    }
+
+    ShareFileDialog* shareDialog()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<ShareFileDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    std::filesystem::path exportedFile()
+    {
+        ShareFileDialog* dialog = shareDialog();
+        EXPECT_NE(dialog, nullptr);
+        const std::filesystem::path file = dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
+        exported_.push_back(file);
+        return file;
+    }
+
+    std::vector<std::filesystem::path> exported_;
+};
+
+TEST_F(ExportTest, ExportChoiceOffersFourActionsInOrder)
+{
+    openEditor(sampleSignature(1));
+    barAction("actionCopyToClipboard")->trigger();
+
+    const auto* alert = platform_.alerts().last();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->request.title, "Export Signature");
+    EXPECT_TRUE(alert->request.message.startsWith("Do you want to copy the HTML code"));
+    EXPECT_EQ(alert->request.buttonTitles(),
+              (QStringList{"Copy Formatted Signature", "Copy HTML", "Export JSON (Advanced)", "Cancel"}));
+    for (const AlertButton& button : alert->request.buttons)
+        EXPECT_EQ(button.style, AlertButtonStyle::Default) << button.title.toStdString();
+}
+
+TEST_F(ExportTest, CopyHtmlLeavesTheLatestHtmlAndAConfirmationThatGoesAway)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    chooseExport("Copy HTML");
+    typeInto(entryField(0, "tfText"), "Second version");
+    chooseExport("Copy HTML");
+
+    EXPECT_EQ(platform_.clipboard().text(), QString::fromStdString(HtmlGenerator::generateHtml(*editor->signature)));
+    EXPECT_TRUE(platform_.clipboard().text().contains("Second version"));
+    const auto* confirmation = platform_.alerts().last();
+    EXPECT_EQ(confirmation->request.title, "Copied To Clipboard!");
+    EXPECT_TRUE(confirmation->request.message.isEmpty());
+    EXPECT_TRUE(confirmation->request.buttons.empty());
+    EXPECT_EQ(confirmation->request.autoDismissAfter, std::chrono::milliseconds(1250));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform_.alerts().last()->open; }, 3000));
+}
+
+TEST_F(ExportTest, CopyFormattedRunsTheSelectionScriptInThePreview)
+{
+    openEditor(sampleSignature(1));
+    chooseExport("Copy Formatted Signature");
+
+    ASSERT_FALSE(preview().scripts().isEmpty());
+    EXPECT_EQ(preview().scripts().last(),
+              "var body = document.body;\n"
+              "var range, selection;\n"
+              "if (document.createRange && window.getSelection) {\n"
+              "    range = document.createRange();\n"
+              "    selection = window.getSelection();\n"
+              "    selection.removeAllRanges();\n"
+              "    try {\n"
+              "        range.selectNodeContents(body);\n"
+              "        selection.addRange(range);\n"
+              "    } catch (e) {\n"
+              "        range.selectNode(body);\n"
+              "        selection.addRange(range);\n"
+              "    }\n"
+              "    document.execCommand('copy');\n"
+              "}");
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Copied To Clipboard!");
+}
+
+TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    QApplication::setActiveWindow(navigation_);
+    FormTextField* text = entryField(0, "tfText");
+    text->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 1000));
+    QTest::keyClicks(text, " typed");
+    const int scripts = preview().scripts().size();
+
+    navigation_->perform(MenuCommand::CopyFormatted);
+    settle();
+
+    EXPECT_EQ(editor->signature->entries[0].detailText, "Entry 0 typed");
+    ASSERT_EQ(preview().scripts().size(), scripts + 1);
+    EXPECT_TRUE(preview().html().contains("Entry 0 typed"));
+    EXPECT_TRUE(text->hasFocus());
+}
+
+TEST_F(ExportTest, ExportJsonWritesADecodableStampedFileAndOffersToShareIt)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(2));
+    chooseExport("Export JSON (Advanced)");
+
+    const std::filesystem::path file = exportedFile();
+    EXPECT_TRUE(QRegularExpression("^\\d{2}_\\d{2}_\\d{2}_[A-Z][a-z]{2}_\\d{2}_\\d{4}_Inkvane\\.json$")
+                    .match(QString::fromStdString(file.filename().string()))
+                    .hasMatch())
+        << file;
+    EXPECT_EQ(file.parent_path(), SignatureExporter::exportDirectory());
+    const std::string text = FileText::read(file);
+    EXPECT_NE(text.find("\n  "), std::string::npos) << "pretty-printed";
+    EXPECT_EQ(jsonOf(SignatureDecoder::decode(text)), jsonOf(*editor->signature));
+}
+
+TEST_F(ExportTest, ShareDialogSavesACopyCopiesThePathAndOpensTheFolder)
+{
+    openEditor(sampleSignature(1));
+    navigation_->perform(MenuCommand::ExportJson);
+    settle();
+    const std::filesystem::path file = exportedFile();
+    ShareFileDialog* dialog = shareDialog();
+    ASSERT_NE(dialog, nullptr);
+
+    QTest::mouseClick(find<QPushButton>("bCopyPath", dialog), Qt::LeftButton);
+    EXPECT_EQ(platform_.clipboard().text(), QString::fromStdString(file.string()));
+
+    QTest::mouseClick(find<QPushButton>("bOpenContainingFolder", dialog), Qt::LeftButton);
+    ASSERT_EQ(platform_.urlOpener().openedUrls().size(), 1);
+    EXPECT_EQ(platform_.urlOpener().openedUrls()[0], QUrl::fromLocalFile(QString::fromStdString(file.parent_path().string())));
+
+    const std::filesystem::path copy = directory_ / "saved.json";
+    platform_.fileDialogs().setNextFileName(QString::fromStdString(copy.string()));
+    QTest::mouseClick(find<QPushButton>("bSaveAs", dialog), Qt::LeftButton);
+    EXPECT_EQ(FileText::read(copy), FileText::read(file));
+    EXPECT_TRUE(platform_.fileDialogs().requests().back().save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shareDialog() == nullptr; }, 1000));
+}
+
+TEST_F(ExportTest, ASaveAsThatCannotBeWrittenIsReported)
+{
+    openEditor(sampleSignature(1));
+    navigation_->perform(MenuCommand::ExportJson);
+    settle();
+    exportedFile();
+    platform_.fileDialogs().setNextFileName(QString::fromStdString((directory_ / "missing" / "x.json").string()));
+
+    QTest::mouseClick(find<QPushButton>("bSaveAs", shareDialog()), Qt::LeftButton);
+
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Could Not Save");
+    EXPECT_NE(shareDialog(), nullptr);
+}
+
+TEST_F(ExportTest, TwoExportsInOneSecondShareOneFileName)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    const auto first = SignatureExporter(editor).exportJson(*editor->signature);
+    const auto second = SignatureExporter(editor).exportJson(*editor->signature);
+    ASSERT_TRUE(first && second);
+    exported_.push_back(*first);
+    exported_.push_back(*second);
+    if (*first != *second)
+        GTEST_SKIP() << "the clock passed a second between the two exports";
+    EXPECT_TRUE(std::filesystem::exists(*second));
+}
+
+TEST_F(ExportTest, HelpSheetLinksEachMailProgramAndClosesByItself)
+{
+    openEditor(sampleSignature(0));
+    editor_->findChild<QAction*>("actionUsingHTMLInfo")->trigger();
+
+    const auto* sheet = platform_.alerts().last();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->request.title.isEmpty());
+    EXPECT_TRUE(sheet->request.message.contains("send me an e-mail at support@inkvane.app and I'll help you"));
+    EXPECT_EQ(sheet->request.autoDismissAfter, std::chrono::milliseconds(100000));
+    EXPECT_EQ(sheet->request.buttonTitles(), (QStringList{"Creating the Signature", "In depth tutorial", "Outlook",
+                                                          "Mail for Mac", "Gmail", "Office 365", "Spark", "Done"}));
+    for (int index = 0; index < 7; ++index) {
+        EXPECT_EQ(sheet->request.buttons[index].backgroundColor, Palette::systemBlue());
+        EXPECT_EQ(sheet->request.buttons[index].textColor, QColor(Qt::white));
+    }
+    EXPECT_EQ(sheet->request.buttons[7].textColor, QColor(Qt::black));
+
+    ASSERT_TRUE(platform_.alerts().answer("Outlook"));
+    ASSERT_EQ(platform_.urlOpener().openedUrls().size(), 1);
+    EXPECT_EQ(platform_.urlOpener().openedUrls()[0], QUrl("https://inkvane.app/tutorials/outlook"));
+}
+
+TEST_F(ExportTest, TutorialButtonsWithoutAUsableAddressOnlyClose)
+{
+    AppConfig config;
+    config.creatingTheSignatureTutorialUrl = "https://videos.example.com/tutorial";
+    config.outlookTutorialUrl = "";
+    config.gmailTutorialUrl = "not a url";
+    const std::vector<CustomAlertCompleter> buttons = HelpSheet::buttons(config);
+
+    buttons[0].completionHandler();
+    buttons[1].completionHandler();
+    buttons[2].completionHandler();
+    buttons[4].completionHandler();
+    if (buttons[7].completionHandler)
+        buttons[7].completionHandler();
+
+    EXPECT_EQ(platform_.urlOpener().openedUrls(),
+              (QList<QUrl>{QUrl("https://videos.example.com/tutorial"), QUrl("https://videos.example.com/tutorial")}));
+}
+
+}  // namespace
+}  // namespace inkvane::testing
