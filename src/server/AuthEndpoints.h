@@ -22,13 +22,16 @@ public:
     // `action` is the text after "accounts:".
     void handle(HttpExchange& exchange, std::string_view action);
 
+    // accounts:resetPassword: checks the code and, with "newPassword", sets
+    // the password (also used by the reset page).
+    nlohmann::json resetPassword(const nlohmann::json& request);
+
     static constexpr std::size_t minimumPasswordLength = 6;
 
 private:
     nlohmann::json signUp(const nlohmann::json& request);
     nlohmann::json signInWithPassword(const nlohmann::json& request, const std::string& clientAddress);
     nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey);
-    nlohmann::json resetPassword(const nlohmann::json& request);
     nlohmann::json signInWithIdp(const nlohmann::json& request);
     nlohmann::json lookup(const nlohmann::json& request);
     nlohmann::json deleteAccount(const nlohmann::json& request);

@@ -6,6 +6,7 @@
 #include "DocumentEndpoints.h"
 #include "EmulatorEndpoints.h"
 #include "HttpExchange.h"
+#include "PasswordResetPage.h"
 #include "ServerContext.h"
 #include "StorageEndpoints.h"
 #include "TokenEndpoints.h"
@@ -26,6 +27,7 @@ constexpr std::string_view tokenPaths[] = {"/securetoken.googleapis.com/v1/token
 constexpr std::string_view documentsPrefix = "/v1/projects/";
 constexpr std::string_view storagePrefix = "/v0/b/";
 constexpr std::string_view emulatorPrefix = "/emulator/v1/projects/";
+constexpr std::string_view resetPagePath = "/__/auth/action";
 
 ApiError::Protocol protocolOf(std::string_view path)
 {
@@ -59,6 +61,7 @@ void InkvaneServer::start()
     m_documents = std::make_unique<DocumentEndpoints>(*m_context);
     m_storage = std::make_unique<StorageEndpoints>(*m_context);
     m_emulator = std::make_unique<EmulatorEndpoints>(*m_context);
+    m_resetPage = std::make_unique<PasswordResetPage>(*m_auth);
 
     auto http = std::make_unique<httplib::Server>();
     const std::size_t threads = m_options.threads;
@@ -135,6 +138,10 @@ void InkvaneServer::dispatch(HttpExchange& exchange)
         route(exchange);
     } catch (const ApiError& error) {
         exchange.replyError(error.as(protocolOf(exchange.rawPath())));
+    } catch (const nlohmann::json::exception&) {
+        // A request body field of the wrong type met a typed read.
+        exchange.replyError(ApiError(protocolOf(exchange.rawPath()), 400,
+                                     "Invalid JSON payload received. A field has the wrong type."));
     } catch (const std::exception& error) {
         debugLog(std::string("inkvane-server: internal error on ") + exchange.method() + " "
                  + std::string(exchange.rawPath()) + ": " + error.what());
@@ -163,6 +170,9 @@ void InkvaneServer::route(HttpExchange& exchange)
     }
     if (path.starts_with(emulatorPrefix)) {
         return m_emulator->handle(exchange, path.substr(emulatorPrefix.size()));
+    }
+    if (path == resetPagePath) {
+        return m_resetPage->handle(exchange);
     }
     throw ApiError(protocolOf(path), 404, "Not Found.");
 }

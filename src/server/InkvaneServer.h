@@ -20,6 +20,7 @@ class TokenEndpoints;
 class DocumentEndpoints;
 class StorageEndpoints;
 class EmulatorEndpoints;
+class PasswordResetPage;
 
 // The backend, embeddable: start() binds the port and serves on background
 // threads until stop() (or destruction).
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<DocumentEndpoints> m_documents;
     std::unique_ptr<StorageEndpoints> m_storage;
     std::unique_ptr<EmulatorEndpoints> m_emulator;
+    std::unique_ptr<PasswordResetPage> m_resetPage;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_listener;
     std::uint16_t m_port = 0;

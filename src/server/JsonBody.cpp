@@ -22,7 +22,8 @@ nlohmann::json JsonBody::parseObject(const std::string& body, std::size_t maxDep
         json = nlohmann::json::parse(body, limitDepth);
     } catch (const TooDeep&) {
         throw ApiError::invalidArgument("Invalid JSON payload received. Nesting is too deep.");
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {
+        // Malformed text, or a number too large for any number type.
         throw ApiError::invalidArgument("Invalid JSON payload received.");
     }
     if (!json.is_object()) {

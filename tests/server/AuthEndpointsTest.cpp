@@ -183,6 +183,29 @@ TEST_F(AuthEndpointsTest, PasswordResetCodesWorkOnceAndRevokeRefreshTokens)
     EXPECT_EQ(errorMessage(refresh), "INVALID_REFRESH_TOKEN");
 }
 
+TEST_F(AuthEndpointsTest, TheResetLinkOpensAFormThatSetsTheNewPassword)
+{
+    server.signUp("ada@example.com");
+    server.auth("sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", "ada@example.com"}});
+    const auto codes = server.send("GET", std::string("/emulator/v1/projects/") + TestServer::projectId + "/oobCodes");
+    const std::string link = codes.json["oobCodes"][0]["oobLink"];
+    const std::string path = link.substr(server.baseUrl().size());
+    const auto form = server.send("GET", path);
+    EXPECT_EQ(form.status, 200);
+    EXPECT_THAT(form.body, HasSubstr("ada@example.com"));
+    EXPECT_THAT(form.body, HasSubstr("name=\"newPassword\""));
+    const std::string code = codes.json["oobCodes"][0]["oobCode"];
+    const auto tooShort = server.send("POST", path, "oobCode=" + code + "&newPassword=abc", std::nullopt, {},
+                                      "application/x-www-form-urlencoded");
+    EXPECT_EQ(tooShort.status, 400);
+    const auto saved = server.send("POST", path, "oobCode=" + code + "&newPassword=brand-new-password", std::nullopt, {},
+                                   "application/x-www-form-urlencoded");
+    EXPECT_EQ(saved.status, 200);
+    EXPECT_THAT(saved.body, HasSubstr("Password changed"));
+    EXPECT_EQ(server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "brand-new-password"}}).status, 200);
+    EXPECT_EQ(server.send("GET", path).status, 400);
+}
+
 TEST_F(AuthEndpointsTest, DeletingTheAccountRemovesItsSignIn)
 {
     const auto session = server.signUp("ada@example.com");

@@ -119,6 +119,7 @@ TEST_F(DocumentEndpointsTest, MalformedRequestsGetInvalidArgument)
     }
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"not json", R"({"fields":)"},
+        {"number beyond any type", R"({"fields":{"a":{"doubleValue":33e33215}}})"},
         {"unknown kind", R"({"fields":{"a":{"stringValu":"x"}}})"},
         {"two kinds", R"({"fields":{"a":{"stringValue":"x","booleanValue":true}}})"},
         {"integer out of range", R"({"fields":{"a":{"integerValue":"9223372036854775808"}}})"},
@@ -254,6 +255,9 @@ TEST_F(DocumentEndpointsTest, RunQueryFiltersOrdersAndLimitsOneCollection)
 
 TEST_F(DocumentEndpointsTest, UnsupportedRequestsGetAClearError)
 {
+    const auto wrongType = post("runQuery", {{"structuredQuery", {{"from", {{{"collectionId", "signatures"}}}},
+        {"where", {{"fieldFilter", {{"field", {{"fieldPath", "a"}}}, {"op", 5}}}}}}}}, own(""));
+    EXPECT_EQ(wrongType.status, 400);
     const auto cursor = post("runQuery", {{"structuredQuery", {{"from", {{{"collectionId", "signatures"}}}}, {"startAt", {{"values", json::array()}}}}}}, own(""));
     EXPECT_EQ(cursor.status, 501);
     EXPECT_EQ(cursor.json["error"]["status"], "UNIMPLEMENTED");
