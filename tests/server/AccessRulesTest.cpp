@@ -169,7 +169,8 @@ const std::vector<Row>& rows()
     return table;
 }
 
-class AccessRulesTest : public ::testing::TestWithParam<std::tuple<std::size_t, Actor>> {
+// One test per row of the table; each row checks every actor.
+class AccessRulesTest : public ::testing::TestWithParam<std::size_t> {
 protected:
     static void SetUpTestSuite() { world = new World(); }
     static void TearDownTestSuite()
@@ -177,23 +178,19 @@ protected:
         delete world;
         world = nullptr;
     }
-    void SetUp() override { world->reset(); }
 };
 
-TEST_P(AccessRulesTest, IsEnforced)
+TEST_P(AccessRulesTest, IsEnforcedForEveryActor)
 {
-    const auto [rowIndex, actor] = GetParam();
-    const Row& row = rows()[rowIndex];
-    EXPECT_EQ(row.run(*world, world->tokenOf(actor)), row.expected[actor]);
+    const Row& row = rows()[GetParam()];
+    for (const Actor actor : {Own, Other, SignedOut, Admin, Expired}) {
+        world->reset();
+        EXPECT_EQ(row.run(*world, world->tokenOf(actor)), row.expected[actor]) << actorNames[actor];
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, AccessRulesTest,
-                         ::testing::Combine(::testing::Range<std::size_t>(0, rows().size()),
-                                            ::testing::Values(Own, Other, SignedOut, Admin, Expired)),
-                         [](const auto& info) {
-                             return std::string(rows()[std::get<0>(info.param)].name) + "_"
-                                 + actorNames[std::get<1>(info.param)];
-                         });
+INSTANTIATE_TEST_SUITE_P(Matrix, AccessRulesTest, ::testing::Range<std::size_t>(0, rows().size()),
+                         [](const auto& info) { return std::string(rows()[info.param].name); });
 
 TEST(AccessRulesAdminTest, AnAccountCannotMakeItselfAnAdministrator)
 {
