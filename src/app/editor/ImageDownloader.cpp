@@ -47,6 +47,9 @@ void ImageDownloader::loadImage(const QUrl& url, QObject* receiver, Completion c
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    // Logos are fetched now and then; an idle connection kept open would
+    // only hold up the embedded backend when it stops.
+    request.setRawHeader("Connection", "close");
     QNetworkReply* reply = network_->get(request);
     QPointer<QObject> guard(receiver);
     connect(reply, &QNetworkReply::finished, this, [this, reply, url, guard, completion = std::move(completion)] {

@@ -1,0 +1,117 @@
+#include "EditorFixture.h"
+#include "SignedInBackend.h"
+
+#include "IconHelperViewController.h"
+
+#include <QPushButton>
+
+namespace inkvane::testing {
+namespace {
+
+class CloudEditingTest : public EditorTest {
+protected:
+    std::vector<Signature> signaturesInTheAccount()
+    {
+        std::optional<std::vector<Signature>> found;
+        FirebaseManager::shared().getSignatures([&](auto list, auto) { found = list.value_or(std::vector<Signature>{}); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return found.has_value(); }, 10000));
+        return found.value_or(std::vector<Signature>{});
+    }
+
+    std::optional<FirebaseUser> userDocument()
+    {
+        bool done = false;
+        std::optional<FirebaseUser> user;
+        FirebaseManager::shared().fetchCurrentUser([&](auto fetched, auto) {
+            user = fetched;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        return user;
+    }
+
+    // Picks `image` from the image file dialog after pressing `button`.
+    void pickImageWith(QPushButton* button, const QColor& colour)
+    {
+        QImage image(120, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = QString::fromStdString((directory_ / "picked.png").string());
+        ASSERT_TRUE(image.save(file));
+        platform_.fileDialogs().setNextFileName(file);
+        platform_.alerts().setNextAnswer("Gallery");
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    SignedInBackend backend_;
+};
+
+TEST_F(CloudEditingTest, LeavingSavesTheWorkingCopyToTheAccountAndTellsTheOpener)
+{
+    openEditor(sampleSignature(2), &opener_);
+    typeInto(entryField(0, "tfText"), "Saved on leaving");
+
+    leaveEditor();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener_.reports.empty(); }, 10000));
+    ASSERT_EQ(opener_.reports.size(), 1u);
+    EXPECT_FALSE(opener_.reports[0].error);
+    EXPECT_EQ(opener_.reports[0].signature.entries[0].detailText, "Saved on leaving");
+    const std::vector<Signature> stored = signaturesInTheAccount();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(jsonOf(stored[0]), jsonOf(opener_.reports[0].signature));
+}
+
+TEST_F(CloudEditingTest, AnUploadedLogoTakesTheFirstFreeSlotAndIsRecordedInTheUserDocument)
+{
+    FirebaseManager::shared().currentUser->imageUploadDetails = {{1, "https://x.test/1"}, {2, "https://x.test/2"},
+                                                                  {4, "https://x.test/4"}};
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    const auto logoBefore = editor->signature->logoUrl;
+
+    pickImageWith(find<QPushButton>("bAddLogo"), Qt::darkCyan);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->signature->logoUrl != logoBefore; }, 15000));
+    const QString logo = QString::fromStdString(*editor->signature->logoUrl);
+    EXPECT_TRUE(logo.contains("images%2F3.jpeg")) << logo.toStdString();
+    EXPECT_EQ(storedSignatures().at(0).logoUrl, editor->signature->logoUrl);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userDocument() && userDocument()->imageUploadDetails.size() == 4; }, 10000));
+    const FirebaseUser user = *userDocument();
+    EXPECT_EQ(user.imageUploadDetails.back().index, 3);
+    EXPECT_EQ(user.imageUploadDetails.back().downloadUrl, logo.toStdString());
+}
+
+TEST_F(CloudEditingTest, AnImageUploadedForAnEntryBecomesItsIconAndJoinsMyAssets)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+
+    pickImageWith(find<QPushButton>("bAddImageTapped", entryRow(0)), Qt::magenta);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->signature->entries[0].iconUrl.value_or("") != ""; }, 15000));
+    EXPECT_TRUE(QString::fromStdString(*editor->signature->entries[0].iconUrl).contains("images%2F1.jpeg"));
+
+    QTest::mouseClick(find<QPushButton>("bChangeImage", entryRow(0)), Qt::LeftButton);
+    auto* library = qobject_cast<IconHelperViewController*>(editor->presentedViewController());
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->userImageDownloads.size() == 1; }, 15000));
+    EXPECT_EQ(library->userSectionTitle(), "My Assets (1/50)");
+    EXPECT_TRUE(library->userImageDownloads[0].image);
+}
+
+TEST_F(CloudEditingTest, AFailedUploadExplainsItselfInTwoAlertsAndChangesNothing)
+{
+    FirebaseAuthManager::shared().signOut();
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    const std::string before = jsonOf(*editor->signature);
+
+    pickImageWith(find<QPushButton>("bAddLogo"), Qt::yellow);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.alerts().last()->request.title == "Error"; }, 15000));
+    EXPECT_EQ(platform_.alerts().last()->request.message, "Error uploading file");
+    ASSERT_TRUE(platform_.alerts().answer("OK"));
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Image size too large");
+    EXPECT_EQ(platform_.alerts().last()->request.message, "Max file size: 50kb");
+    EXPECT_EQ(jsonOf(*editor->signature), before);
+}
+
+}  // namespace
+}  // namespace inkvane::testing
