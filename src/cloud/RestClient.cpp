@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <array>
+
 namespace inkvane {
 namespace {
 
@@ -13,17 +15,44 @@ namespace {
 // connection fails instead of hanging the caller forever.
 constexpr int transferTimeoutMilliseconds = 60'000;
 
+// The manager's own verbs where there is one: only those are pipelined.
+QNetworkReply* issue(const QNetworkRequest& networkRequest, const RestClient::Request& request)
+{
+    auto& network = RestClient::network();
+    if (request.method == "GET") {
+        return network.get(networkRequest);
+    }
+    if (request.method == "POST") {
+        return network.post(networkRequest, request.body);
+    }
+    if (request.method == "DELETE") {
+        return network.deleteResource(networkRequest);
+    }
+    return network.sendCustomRequest(networkRequest, request.method, request.body);
+}
+
 }  // namespace
 
 QNetworkAccessManager& RestClient::network()
 {
-    // Owned by the application object, so it goes away with the event loop
-    // it belongs to.
-    static QPointer<QNetworkAccessManager> manager;
+    // Owned by the application object, so they go away with the event loop
+    // they belong to. Taken in turn: each manager opens at most six
+    // connections to a host, and an HTTP/1.1 backend answers one request
+    // per connection at a time.
+    static std::array<QPointer<QNetworkAccessManager>, managerCount> managers;
+    static std::size_t next = 0;
+    auto& manager = managers[next++ % managerCount];
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     }
     return *manager;
+}
+
+void RestClient::clearConnectionCaches()
+{
+    for (std::size_t turn = 0; turn < managerCount; ++turn) {
+        network().clearConnectionCache();
+    }
 }
 
 RestClient::Request RestClient::jsonRequest(QByteArray method, QUrl url, QByteArray body)
@@ -49,7 +78,7 @@ void RestClient::send(const Request& request, Completion completion) const
     if (!request.contentType.isEmpty()) {
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     }
-    QNetworkReply* reply = network().sendCustomRequest(networkRequest, request.method, request.body);
+    QNetworkReply* reply = issue(networkRequest, request);
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, completion = std::move(completion)] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -20,6 +20,8 @@ namespace inkvane {
 // a 2xx answer, or with the service's error turned into a CloudError.
 class RestClient {
 public:
+    static constexpr std::size_t managerCount = 4;
+
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     using Completion = std::function<void(std::optional<QByteArray> body, std::optional<CloudError> error)>;
 
@@ -31,8 +33,11 @@ public:
         QByteArray contentType;  // empty: no body
     };
 
-    // The network access manager of the main thread, shared by all clients.
+    // A network access manager of the main thread, shared by all clients;
+    // successive calls spread requests over a small pool of managers.
     static QNetworkAccessManager& network();
+    // Closes every idle connection (e.g. before a local server stops).
+    static void clearConnectionCaches();
 
     void send(const Request& request, Completion completion) const;
     // Common shortcuts for JSON services.

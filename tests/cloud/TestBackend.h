@@ -36,7 +36,7 @@ public:
         FirebaseManager::shared().currentUser.reset();
         FirebaseApp::configure(config_, std::make_unique<MemoryCredentialStore>());
         // Idle keep-alive connections would hold the server's stop up.
-        RestClient::network().clearConnectionCache();
+        RestClient::clearConnectionCaches();
         server_->stop();
     }
 
