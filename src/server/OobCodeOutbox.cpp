@@ -5,6 +5,9 @@ namespace inkvane {
 void OobCodeOutbox::add(Entry entry)
 {
     std::lock_guard lock(m_mutex);
+    if (m_entries.size() == maxEntries) {
+        m_entries.erase(m_entries.begin());
+    }
     m_entries.push_back(std::move(entry));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -7,9 +8,11 @@
 namespace inkvane {
 
 // Reset codes that went to the log instead of a mail server, kept in memory
-// for the loopback-only listing of the emulator endpoint.
+// (the latest ones) for the loopback-only listing of the emulator endpoint.
 class OobCodeOutbox {
 public:
+    static constexpr std::size_t maxEntries = 1000;
+
     struct Entry {
         std::string email;
         std::string oobCode;

@@ -20,6 +20,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::size_t maxListResults = 1000;
+constexpr auto abandonedAfter = std::chrono::hours(1);
 
 [[noreturn]] void notFound() { throw ApiError::storage(404, "Not Found."); }
 
@@ -234,10 +235,12 @@ void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext&
     const std::string uploadId = Crypto::randomToken(24);
     {
         std::lock_guard lock(m_uploadsMutex);
+        dropAbandonedUploads();
         if (m_uploads.size() >= m_context.options.limits.maxOpenUploads) {
             throw ApiError::storage(429, "Too many uploads in progress.");
         }
-        m_uploads[uploadId] = {objectName, contentType, customMetadataOf(metadata), auth.uid(), {}};
+        m_uploads[uploadId] = {objectName, contentType, customMetadataOf(metadata), auth.uid(), {},
+                               std::chrono::steady_clock::now()};
     }
     const std::string uploadUrl = m_context.publicUrl + "/v0/b/" + HttpExchange::percentEncode(m_context.options.bucket)
         + "/o?name=" + HttpExchange::percentEncode(objectName) + "&upload_id=" + uploadId
@@ -247,6 +250,12 @@ void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext&
     exchange.setHeader("X-Goog-Upload-Chunk-Granularity", "262144");
     exchange.setHeader("X-GUploader-UploadID", uploadId);
     exchange.replyEmpty(200);
+}
+
+void StorageEndpoints::dropAbandonedUploads()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(m_uploads, [now](const auto& entry) { return now - entry.second.startedAt > abandonedAfter; });
 }
 
 void StorageEndpoints::continueResumable(HttpExchange& exchange, const AuthContext& auth, const std::string& uploadId)

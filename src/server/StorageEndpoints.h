@@ -34,6 +34,7 @@ private:
         nlohmann::json customMetadata;
         std::string uid;
         std::string bytes;
+        std::chrono::steady_clock::time_point startedAt;
     };
 
     AuthContext authenticate(const HttpExchange& exchange) const;
@@ -51,6 +52,8 @@ private:
     nlohmann::json metadataJson(const StoredObject& object) const;
     static std::string nameFromMetadata(const nlohmann::json& metadata, std::string name);
     static nlohmann::json customMetadataOf(const nlohmann::json& metadata);
+    // Forgets uploads that were started long ago and never finished.
+    void dropAbandonedUploads();
 
     ServerContext& m_context;
     std::mutex m_uploadsMutex;

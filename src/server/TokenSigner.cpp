@@ -83,9 +83,13 @@ TokenSigner::Verification TokenSigner::verify(std::string_view token) const
     if (!signature || !Crypto::constantTimeEquals(*signature, Crypto::hmacSha256(m_key, signingInput))) {
         return {};
     }
-    const auto header = decodeJsonPart(token.substr(0, firstDot));
+    // The server signs every token with this one header, so nothing else is
+    // a token of ours (and no other algorithm is ever accepted).
+    if (token.substr(0, firstDot) != m_encodedHeader) {
+        return {};
+    }
     const auto payload = decodeJsonPart(token.substr(firstDot + 1, secondDot - firstDot - 1));
-    if (!header || !payload || header->value("alg", "") != "HS256") {
+    if (!payload) {
         return {};
     }
     try {
