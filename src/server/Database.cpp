@@ -217,7 +217,9 @@ Database::Lease::~Lease()
 Database::Database(const std::filesystem::path& file)
     : m_file(file)
 {
+    std::filesystem::create_directories(m_file.parent_path());
     createSchema();
+    restrictToOwner();
 }
 
 Database::Lease Database::connection()
@@ -245,6 +247,18 @@ void Database::rollBack(Connection& connection) noexcept
         connection.execute("ROLLBACK");
     } catch (const DatabaseError&) {
         // The transaction is already gone (SQLite rolls back on some errors).
+    }
+}
+
+void Database::restrictToOwner() const
+{
+    // Password and token digests live here; SQLite gives its -wal and -shm
+    // files the permissions of the database file.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code missing;
+        std::filesystem::permissions(m_file.string() + suffix,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, missing);
     }
 }
 

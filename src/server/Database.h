@@ -118,6 +118,7 @@ public:
 private:
     static void rollBack(Connection& connection) noexcept;
     void createSchema();
+    void restrictToOwner() const;
     void giveBack(std::unique_ptr<Connection> connection);
 
     std::filesystem::path m_file;

@@ -275,12 +275,14 @@ TEST_F(AuthEndpointsTest, AppleSignInWithTheAddressOfAPasswordAccountAsksForConf
     EXPECT_FALSE(reply.json.contains("idToken"));
 }
 
-TEST_F(AuthEndpointsTest, TheSigningKeyIsReadableByItsOwnerOnly)
+TEST_F(AuthEndpointsTest, TheSigningKeyAndTheDatabaseAreReadableByTheirOwnerOnly)
 {
     namespace fs = std::filesystem;
+    const auto ownerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
     EXPECT_EQ(fs::status(server.dataDirectory() / "secrets").permissions(), fs::perms::owner_all);
-    EXPECT_EQ(fs::status(server.dataDirectory() / "secrets" / "secrets.json").permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(server.dataDirectory() / "secrets" / "secrets.json").permissions(), ownerReadWrite);
+    EXPECT_EQ(fs::status(server.dataDirectory() / "inkvane.db").permissions(), ownerReadWrite);
+    EXPECT_EQ(fs::status(server.dataDirectory() / "inkvane.db-wal").permissions(), ownerReadWrite);
 }
 
 TEST(AuthEndpointsSmtpTest, ResetLinksGoToTheMailServerWhenOneIsConfigured)
