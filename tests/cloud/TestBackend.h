@@ -20,11 +20,15 @@ namespace inkvane::testing {
 // temporary folder, and the cloud services pointed at it.
 class TestBackend {
 public:
-    TestBackend()
+    // `appleKeySet`: a JSON Web Key Set the server trusts for Apple tokens
+    // of `appleAudience` (none: the Apple provider is off).
+    explicit TestBackend(const std::filesystem::path& appleKeySet = {}, const std::string& appleAudience = {})
     {
         ServerOptions options;
         options.dataDirectory = dataDirectory_.path().toStdString();
         options.port = 0;
+        options.appleKeySetFile = appleKeySet;
+        options.appleAudience = appleAudience;
         server_ = std::make_unique<InkvaneServer>(options);
         server_->start();
         config_ = ServicesConfig::forLocalBackend("127.0.0.1", server_->port(), QString::fromStdString(options.projectId),

@@ -1,0 +1,113 @@
+#include "Await.h"
+#include "FirebaseAuthManager.h"
+#include "TestAppleKeys.h"
+#include "TestBackend.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace inkvane {
+namespace {
+
+using testing::TestAppleKeys;
+
+// Stands in for Apple: answers every request with an identity token signed
+// by the test key, carrying the request's hashed nonce as Apple does.
+class TestAppleProvider : public AppleSignInProvider {
+public:
+    TestAppleProvider(const TestAppleKeys& keys, std::string subject) : keys_(keys), subject_(std::move(subject)) {}
+
+    void perform(const AppleSignInRequest& request, AppleSignInScreen& screen) override
+    {
+        EXPECT_EQ(request.requestedScopes, QStringList{QStringLiteral("email")});
+        auto claims = TestAppleKeys::validClaims(subject_, "apple-user@example.com", "unused");
+        claims["nonce"] = request.nonce.toStdString();
+        const auto token = QByteArray::fromStdString(keys_.sign(claims));
+        QTimer::singleShot(0, [&screen, token] {
+            screen.authorizationDidComplete(AppleIdCredential{token, QStringLiteral("apple-user@example.com")});
+        });
+    }
+
+private:
+    const TestAppleKeys& keys_;
+    std::string subject_;
+};
+
+// The screen's part: keep the raw nonce, then sign in with the token.
+class SignInScreen : public AppleSignInScreen {
+public:
+    QString currentNonce;
+    std::optional<AuthAccount> account;
+    std::optional<CloudError> error;
+    bool finished = false;
+    QString nonceOverride;
+
+    void setCurrentNonce(const QString& rawNonce) override { currentNonce = rawNonce; }
+    void authorizationDidComplete(const AppleIdCredential& credential) override
+    {
+        const auto nonce = nonceOverride.isEmpty() ? currentNonce : nonceOverride;
+        FirebaseAuthManager::shared().signInWithApple(QString::fromUtf8(*credential.identityToken), nonce,
+                                                      [this](auto signedIn, auto failure) {
+                                                          account = signedIn;
+                                                          error = failure;
+                                                          finished = true;
+                                                      });
+    }
+    void authorizationDidFail(const CloudError& failure) override
+    {
+        error = failure;
+        finished = true;
+    }
+};
+
+class AppleSignInTest : public ::testing::Test {
+protected:
+    static std::filesystem::path keySetFile(const TestAppleKeys& keys, const QTemporaryDir& folder)
+    {
+        const auto file = std::filesystem::path(folder.path().toStdString()) / "apple-keys.json";
+        keys.writeKeySet(file);
+        return file;
+    }
+
+    TestAppleKeys keys;
+    QTemporaryDir folder;
+    testing::TestBackend backend{keySetFile(keys, folder), TestAppleKeys::audience};
+    FirebaseAuthManager& auth = FirebaseAuthManager::shared();
+};
+
+TEST_F(AppleSignInTest, TokenOfTheRequestSignsInAndOpensTheAccountOnFirstUse)
+{
+    auth.setAppleSignInProvider(std::make_unique<TestAppleProvider>(keys, "apple-subject-1"));
+    SignInScreen screen;
+    auth.startSignInWithApple(screen);
+    EXPECT_EQ(screen.currentNonce.size(), 32);
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.finished; }));
+    ASSERT_FALSE(screen.error) << screen.error->message.toStdString();
+    ASSERT_TRUE(screen.account);
+    EXPECT_EQ(auth.currentAccount()->uid, screen.account->uid);
+
+    // The same Apple account signs in to the same account again.
+    auth.signOut();
+    SignInScreen again;
+    auth.startSignInWithApple(again);
+    ASSERT_TRUE(testing::waitUntil([&] { return again.finished; }));
+    ASSERT_TRUE(again.account);
+    EXPECT_EQ(again.account->uid, screen.account->uid);
+}
+
+TEST_F(AppleSignInTest, RawNonceThatDoesNotMatchTheTokenIsRefused)
+{
+    auth.setAppleSignInProvider(std::make_unique<TestAppleProvider>(keys, "apple-subject-2"));
+    SignInScreen screen;
+    screen.nonceOverride = FirebaseAuthManager::randomNonceString(32);
+    auth.startSignInWithApple(screen);
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.finished; }));
+    EXPECT_FALSE(screen.account);
+    ASSERT_TRUE(screen.error);
+    EXPECT_FALSE(screen.error->localizedDescription().isEmpty());
+    EXPECT_FALSE(auth.currentAccount());
+}
+
+}  // namespace
+}  // namespace inkvane
