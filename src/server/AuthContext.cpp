@@ -30,12 +30,4 @@ AuthContext AuthContext::fromHeader(const std::string& authorization, const Toke
     return context;
 }
 
-AuthContext AuthContext::signedIn(const std::string& uid)
-{
-    AuthContext context;
-    context.m_state = State::SignedIn;
-    context.m_claims.uid = uid;
-    return context;
-}
-
 }  // namespace inkvane

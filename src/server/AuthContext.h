@@ -13,13 +13,11 @@ public:
     enum class State { SignedOut, SignedIn, InvalidToken, ExpiredToken };
 
     static AuthContext fromHeader(const std::string& authorization, const TokenSigner& signer);
-    static AuthContext signedIn(const std::string& uid);
 
     State state() const { return m_state; }
     bool isSignedIn() const { return m_state == State::SignedIn; }
     bool hasBadToken() const { return m_state == State::InvalidToken || m_state == State::ExpiredToken; }
     const std::string& uid() const { return m_claims.uid; }
-    const IdTokenClaims& claims() const { return m_claims; }
 
 private:
     State m_state = State::SignedOut;

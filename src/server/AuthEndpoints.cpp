@@ -260,7 +260,6 @@ json AuthEndpoints::signInWithIdp(const json& request)
         throw ApiError::auth("INVALID_IDP_RESPONSE : The supplied auth credential is malformed or has expired.");
     }
     const auto identity = m_context.apple.verify(idToken, field("nonce"));
-    json response;
     auto account = m_context.accounts.byAppleSubject(identity.subject);
     bool isNewUser = false;
     if (!account) {
@@ -280,7 +279,7 @@ json AuthEndpoints::signInWithIdp(const json& request)
         }
         isNewUser = true;
     }
-    response = session(*account, "identitytoolkit#VerifyAssertionResponse");
+    json response = session(*account, "identitytoolkit#VerifyAssertionResponse");
     response["providerId"] = "apple.com";
     response["federatedId"] = identity.subject;
     response["emailVerified"] = account->emailVerified;
