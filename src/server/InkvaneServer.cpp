@@ -68,6 +68,9 @@ void InkvaneServer::start()
     http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http->set_payload_max_length(m_options.limits.maxUploadBytes + m_options.limits.maxJsonBodyBytes);
     http->set_keep_alive_max_count(100000);
+    // stop() waits for idle keep-alive connections to time out, so they are
+    // kept only briefly; clients simply open a new one.
+    http->set_keep_alive_timeout(1);
     http->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         HttpExchange exchange(request, response);
