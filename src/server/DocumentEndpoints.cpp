@@ -21,7 +21,7 @@ using json = nlohmann::json;
 constexpr std::size_t defaultPageSize = 1000;
 constexpr std::size_t maxPageSize = 10000;
 constexpr std::size_t maxWritesPerCommit = 500;
-const std::vector<std::string> rootVerbs = {"batchGet", "commit", "runQuery", "beginTransaction", "rollback",
+const std::vector<std::string> knownVerbs = {"batchGet", "commit", "runQuery", "beginTransaction", "rollback",
                                             "listCollectionIds", "batchWrite", "runAggregationQuery", "listen",
                                             "write", "partitionQuery"};
 
@@ -110,7 +110,7 @@ DocumentEndpoints::Target DocumentEndpoints::parseTarget(std::string_view rest) 
     const auto lastSlash = path.rfind('/');
     if (colon != std::string_view::npos && (lastSlash == std::string_view::npos || colon > lastSlash)) {
         const std::string verb(path.substr(colon + 1));
-        if (std::find(rootVerbs.begin(), rootVerbs.end(), verb) != rootVerbs.end()) {
+        if (std::find(knownVerbs.begin(), knownVerbs.end(), verb) != knownVerbs.end()) {
             target.verb = verb;
             path = path.substr(0, colon);
         }
