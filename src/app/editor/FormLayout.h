@@ -12,7 +12,7 @@ namespace inkvane {
 class FormLayout {
 public:
     // Narrow fields hold numbers; wide ones addresses and texts.
-    static constexpr int numberFieldWidth = 64;
+    static constexpr int numberFieldWidth = 52;
 
     // A grey caption naming `buddy`, for the row's own layout.
     static QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);

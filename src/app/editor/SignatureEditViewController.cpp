@@ -85,8 +85,8 @@ void SignatureEditViewController::buildView()
     splitter_->addWidget(buildPreviewPane());
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({660, 540});
-    tableView_->setMinimumWidth(520);
+    splitter_->setSizes({720, 480});
+    tableView_->setMinimumWidth(560);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);

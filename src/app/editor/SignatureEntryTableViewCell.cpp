@@ -55,7 +55,7 @@ SignatureEntryTableViewCell::SignatureEntryTableViewCell(QWidget* parent)
     ivIcon_->setAlignment(Qt::AlignCenter);
 
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(6);
+    lines->setSpacing(5);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(10);
@@ -63,7 +63,8 @@ SignatureEntryTableViewCell::SignatureEntryTableViewCell(QWidget* parent)
     layout->addLayout(lines, 1);
 
     lines->addLayout(buildTextLine());
-    lines->addLayout(buildStyleLine());
+    lines->addLayout(buildPlaceLine());
+    lines->addLayout(buildIconLine());
     lines->addLayout(buildSpacingLine());
     buildPositionMenu();
     setIconImage(std::nullopt);
@@ -94,9 +95,6 @@ QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
     tfText_->setPlaceholderText(tr("Text"));
     tfUrl_ = addField(QStringLiteral("tfUrl"));
     tfUrl_->setPlaceholderText(tr("Link: web address, e-mail or phone"));
-    tfRow_ = addField(QStringLiteral("tfRow"), 44);
-    tfColumn_ = addField(QStringLiteral("tfColumn"), 44);
-    bItemPosition_ = addButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"));
     bDelete_ = addButton(QStringLiteral("bDelete"), tr("Delete"), tr("Delete this entry"));
     bDelete_->setProperty("destructive", true);
     bDelete_->setVisible(false);
@@ -104,25 +102,40 @@ QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(tfText_, 3);
-    line->addWidget(tfUrl_, 3);
-    FormLayout::addCaptioned(line, tr("Row"), tfRow_);
-    FormLayout::addCaptioned(line, tr("Col"), tfColumn_);
-    line->addWidget(bItemPosition_);
+    line->addWidget(tfText_, 1);
+    line->addWidget(tfUrl_, 1);
     line->addWidget(bDelete_);
     return line;
 }
 
-QHBoxLayout* SignatureEntryTableViewCell::buildStyleLine()
+QHBoxLayout* SignatureEntryTableViewCell::buildPlaceLine()
 {
+    tfRow_ = addField(QStringLiteral("tfRow"), FormLayout::numberFieldWidth);
+    tfColumn_ = addField(QStringLiteral("tfColumn"), FormLayout::numberFieldWidth);
+    bItemPosition_ = addButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"));
     bChangeFont_ = addButton(QStringLiteral("bChangeFont"), QString(), tr("Font, size and style"));
     connect(bChangeFont_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeFont);
     bChangeTextColor_ = new ColorSwatchButton(QStringLiteral("bChangeTextColor"), tr("Text"), this);
     bChangeTextColor_->setToolTip(tr("Text colour"));
     connect(bChangeTextColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeTextColor);
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    FormLayout::addCaptioned(line, tr("Row"), tfRow_);
+    FormLayout::addCaptioned(line, tr("Column"), tfColumn_);
+    line->addWidget(bItemPosition_);
+    line->addSpacing(6);
+    line->addWidget(bChangeFont_);
+    line->addWidget(bChangeTextColor_);
+    line->addStretch();
+    return line;
+}
+
+QHBoxLayout* SignatureEntryTableViewCell::buildIconLine()
+{
     tfCustomIconURL_ = addField(QStringLiteral("tfCustomIconURL"));
     tfCustomIconURL_->setPlaceholderText(tr("Icon address"));
-    tfCustomIconSize_ = addField(QStringLiteral("tfCustomIconSize"), 44);
+    tfCustomIconSize_ = addField(QStringLiteral("tfCustomIconSize"), FormLayout::numberFieldWidth);
     bChangeImage_ = addButton(QStringLiteral("bChangeImage"), tr("Library…"), tr("Choose an icon from the library"));
     connect(bChangeImage_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionButtonChangeIcon);
     bAddImageTapped_ = addButton(QStringLiteral("bAddImageTapped"), tr("Upload…"), tr("Upload an image as the icon"));
@@ -130,12 +143,9 @@ QHBoxLayout* SignatureEntryTableViewCell::buildStyleLine()
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
-    line->addWidget(bChangeFont_);
-    line->addWidget(bChangeTextColor_);
-    line->addSpacing(6);
     FormLayout::addCaptioned(line, tr("Icon"), tfCustomIconURL_);
     line->setStretchFactor(tfCustomIconURL_, 1);
-    FormLayout::addCaptioned(line, tr("Size"), tfCustomIconSize_);
+    FormLayout::addCaptioned(line, tr("Width"), tfCustomIconSize_);
     line->addWidget(bChangeImage_);
     line->addWidget(bAddImageTapped_);
     return line;
@@ -150,19 +160,21 @@ QHBoxLayout* SignatureEntryTableViewCell::buildSpacingLine()
     switchRowDividerEnabled_ = new ToggleSwitch(QStringLiteral("switchRowDividerEnabled"), this);
     switchRowDividerEnabled_->setToolTip(tr("Draw a divider under this row"));
     connect(switchRowDividerEnabled_, &ToggleSwitch::toggled, this, &SignatureEntryTableViewCell::switchRowDividerEnabled);
-    bRowDividerColor_ = new ColorSwatchButton(QStringLiteral("bRowDividerColor"), tr("Colour"), this);
-    bRowDividerColor_->setToolTip(tr("Row divider colour"));
+    bRowDividerColor_ = new ColorSwatchButton(QStringLiteral("bRowDividerColor"), QString(), this);
+    bRowDividerColor_->setToolTip(tr("Divider colour"));
     connect(bRowDividerColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeRowDividerColor);
     tfRowDividerHeight_ = addField(QStringLiteral("tfRowDividerHeight"), FormLayout::numberFieldWidth);
+    tfRowDividerHeight_->setToolTip(tr("Divider thickness"));
     tfRowDividerWidth_ = addField(QStringLiteral("tfRowDividerWidth"), FormLayout::numberFieldWidth);
+    tfRowDividerWidth_->setToolTip(tr("Divider length"));
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
     line->addWidget(lPadding_);
     line->addWidget(tfPadding_);
     FormLayout::addCaptioned(line, tr("Space below"), tfVPadding_);
-    line->addSpacing(12);
-    line->addWidget(FormLayout::caption(tr("Row divider"), switchRowDividerEnabled_, this));
+    line->addSpacing(14);
+    line->addWidget(FormLayout::caption(tr("Divider"), switchRowDividerEnabled_, this));
     line->addWidget(switchRowDividerEnabled_);
     line->addWidget(bRowDividerColor_);
     FormLayout::addCaptioned(line, tr("Height"), tfRowDividerHeight_);

@@ -63,7 +63,8 @@ protected:
 
 private:
     QHBoxLayout* buildTextLine();
-    QHBoxLayout* buildStyleLine();
+    QHBoxLayout* buildPlaceLine();
+    QHBoxLayout* buildIconLine();
     QHBoxLayout* buildSpacingLine();
     FormTextField* addField(const QString& objectName, int width = 0);
     QPushButton* addButton(const QString& objectName, const QString& title, const QString& toolTip);

@@ -1,0 +1,215 @@
+// The whole application as a user meets it, on a real display with Qt
+// WebEngine and the embedded backend: sign up, create a signature, add an
+// entry and type its text, see it in the preview, copy the HTML and the
+// formatted signature, export the JSON and import it again.
+#include "AppDelegate.h"
+#include "AppSettings.h"
+#include "EmbeddedBackend.h"
+#include "FirebaseManager.h"
+#include "FormTextField.h"
+#include "HtmlGenerator.h"
+#include "ImageCache.h"
+#include "MainWindow.h"
+#include "NavigationViewController.h"
+#include "Platform.h"
+#include "QtSettingsStore.h"
+#include "ScriptedFileDialogs.h"
+#include "ShareFileDialog.h"
+#include "SignUpViewController.h"
+#include "SignatureDecoder.h"
+#include "SignatureEditViewController.h"
+#include "SignatureEncoder.h"
+#include "SignatureEntryTableViewCell.h"
+#include "SignatureFormView.h"
+#include "SignatureLists.h"
+#include "StyledButton.h"
+#include "StyledTextField.h"
+#include "TemporaryDirectory.h"
+#include "WebPreview.h"
+#include "FileText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace inkvane::testing {
+namespace {
+
+constexpr int patience = 20000;
+const QString typedName = QStringLiteral("Ada Lovelace");
+
+template <typename T>
+T* visibleWidget()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(top); found && found->isVisible())
+            return found;
+        for (T* found : top->findChildren<T*>()) {
+            if (found->isVisible())
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+template <typename T>
+T* waitForWidget()
+{
+    T* found = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (found = visibleWidget<T>()) != nullptr; }, patience))
+        << T::staticMetaObject.className() << " never appeared";
+    return found;
+}
+
+QVariant evaluate(WebPreview* preview, const QString& script)
+{
+    std::optional<ScriptResult> result;
+    preview->runScript(script, [&result](const ScriptResult& answer) { result = answer; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
+    return result ? result->value : QVariant();
+}
+
+// How many pixels of the image are nearly black: signature text on the
+// preview's white page.
+int darkPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 80)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QImage screenshotOf(QWidget* widget, const QString& name)
+{
+    QApplication::processEvents();
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    const QPixmap shot = widget->screen()->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height());
+    shot.save(QStringLiteral(INKVANE_SCREENSHOT_DIR "/%1.png").arg(name));
+    return shot.toImage();
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    EndToEndTest()
+        : settings_(QString::fromStdString((directory_ / "settings.ini").string()))
+    {
+        AppSettings::install(&settings_);
+        ImageCache::shared().setDirectory(directory_ / "images");
+        Platform::setFileDialogs(&fileDialogs_);
+        backend_.start(0, directory_ / "backend");
+        AppDelegate::Options options;
+        options.services = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend_.port(),
+                                                           QString::fromLatin1(EmbeddedBackend::projectId),
+                                                           QString::fromLatin1(EmbeddedBackend::storageBucket));
+        app_.applicationDidFinishLaunching(std::move(options));
+    }
+
+    ~EndToEndTest() override
+    {
+        Platform::setFileDialogs(nullptr);
+        AppSettings::install(nullptr);
+    }
+
+    MainWindow& window() { return *app_.window(); }
+    ViewController* top() { return window().navigation()->topViewController(); }
+
+    void signUp()
+    {
+        auto* screen = waitForWidget<SignUpViewController>();
+        ASSERT_NE(screen, nullptr);
+        QTest::keyClicks(screen->tfEmail, "ada@example.com");
+        QTest::keyClicks(screen->tfPassword, "analytical-engine-1");
+        QTest::mouseClick(screen->bSignUpSignIn, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return FirebaseManager::shared().currentUser && !visibleWidget<SignUpViewController>(); }, patience));
+    }
+
+    SignatureEditViewController* createSignature()
+    {
+        window().commandAction(MenuCommand::NewSignature)->trigger();
+        SignatureEditViewController* editor = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return (editor = qobject_cast<SignatureEditViewController*>(top())) != nullptr; }, patience));
+        return editor;
+    }
+
+    void addEntryWithText(SignatureEditViewController* editor, const QString& text)
+    {
+        QTest::mouseClick(editor->findChild<QPushButton*>("bAddSignatureDetails"), Qt::LeftButton);
+        auto* field = editor->tableView()->entryCell(0)->findChild<FormTextField*>("tfText");
+        ASSERT_NE(field, nullptr);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    TemporaryDirectory directory_;
+    QtSettingsStore settings_;
+    ScriptedFileDialogs fileDialogs_;
+    EmbeddedBackend backend_;
+    AppDelegate app_;
+};
+
+TEST_F(EndToEndTest, SignUpDesignPreviewCopyExportAndImportASignature)
+{
+    signUp();
+    SignatureEditViewController* editor = createSignature();
+    ASSERT_NE(editor, nullptr);
+    WebPreview* preview = editor->wkSignaturePreview();
+    QTest::qWait(1500);
+    const int darkBefore = darkPixels(screenshotOf(preview, "preview-empty"));
+
+    addEntryWithText(editor, typedName);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate(preview, "document.body.innerText").toString().contains(typedName); },
+                                patience))
+        << "the typed text never reached the page";
+    QTest::qWait(SignatureEditViewController::previewSettleMilliseconds + 300);
+    const int darkAfter = darkPixels(screenshotOf(preview, "preview-with-entry"));
+    screenshotOf(&window(), "editor-window");
+    EXPECT_GT(darkAfter, darkBefore + 50) << "the text does not show in the preview";
+
+    window().commandAction(MenuCommand::CopyHtml)->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(HtmlGenerator::generateHtml(*editor->signature)));
+
+    QGuiApplication::clipboard()->clear();
+    window().commandAction(MenuCommand::CopyFormatted)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data && data->hasHtml() && data->hasText();
+        },
+        patience));
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains(typedName));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(typedName));
+
+    window().commandAction(MenuCommand::ExportJson)->trigger();
+    auto* share = waitForWidget<ShareFileDialog>();
+    ASSERT_NE(share, nullptr);
+    const std::filesystem::path exported = share->filePath().toStdString();
+    const Signature written = SignatureDecoder::decode(FileText::read(exported));
+    EXPECT_EQ(SignatureEncoder::toJsonText(written), SignatureEncoder::toJsonText(*editor->signature));
+    share->findChild<QPushButton*>("bDone")->click();
+
+    editor->actionBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SignatureLists::shared().signatures.size() == 1; }, patience));
+
+    SignatureLists::shared().signatures.clear();
+    AppSettings::localSignatures().saveLocalSignatures({});
+    fileDialogs_.setNextFileName(QString::fromStdString(exported.string()));
+    window().commandAction(MenuCommand::ImportJson)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return SignatureLists::shared().signatures.size() == 1; }, patience));
+    EXPECT_EQ(SignatureEncoder::toJsonText(SignatureLists::shared().signatures[0]), SignatureEncoder::toJsonText(written));
+    std::filesystem::remove(exported);
+    screenshotOf(&window(), "list-after-import");
+}
+
+}  // namespace
+}  // namespace inkvane::testing
