@@ -243,8 +243,10 @@ TEST_F(AuthEndpointsTest, AppleTokensAreCheckedBeforeAnyAccountIsTouched)
         claims[key] = value;
         return claims;
     };
+    // A character inside the signature (the last one may only carry padding bits).
     std::string tampered = appleKeys().sign(valid);
-    tampered.back() = tampered.back() == 'A' ? 'B' : 'A';
+    char& inSignature = tampered[tampered.rfind('.') + 10];
+    inSignature = inSignature == 'A' ? 'B' : 'A';
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
         {"wrong audience", appleKeys().sign(changed("aud", "someone.else")), "INVALID_IDP_RESPONSE"},
         {"wrong issuer", appleKeys().sign(changed("iss", "https://example.com")), "INVALID_IDP_RESPONSE"},
