@@ -1,5 +1,7 @@
 #include "CloudError.h"
 
+#include "JsonAnswer.h"
+
 #include <QCoreApplication>
 
 #include <nlohmann/json.hpp>
@@ -107,8 +109,8 @@ CloudError CloudError::fromResponse(int httpStatus, const QByteArray& body, cons
     const auto* details = parsed.is_object() && parsed.contains("error") ? &parsed["error"] : nullptr;
     QString serviceMessage;
     if (details && details->is_object()) {
-        serviceMessage = QString::fromStdString(details->value("message", std::string()));
-        const auto status = QString::fromStdString(details->value("status", std::string()));
+        serviceMessage = QString::fromStdString(JsonAnswer::text(*details, "message"));
+        const auto status = QString::fromStdString(JsonAnswer::text(*details, "status"));
         if (!status.isEmpty()) {
             error.code = status;
         }

@@ -35,7 +35,14 @@ void FirebaseApp::configure()
     if (!config.hosted) {
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
         auto backend = std::make_unique<EmbeddedBackend>();
-        backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory());
+        try {
+            backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory());
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("the embedded backend could not start (is Inkvane already running? "
+                                                 "Point FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and "
+                                                 "FIREBASE_STORAGE_EMULATOR_HOST at it): ")
+                                     + error.what());
+        }
         config = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend->port(),
                                                  QString::fromLatin1(EmbeddedBackend::projectId),
                                                  QString::fromLatin1(EmbeddedBackend::storageBucket));

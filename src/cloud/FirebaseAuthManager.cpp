@@ -1,5 +1,6 @@
 #include "FirebaseAuthManager.h"
 
+#include "JsonAnswer.h"
 #include "MemoryCredentialStore.h"
 #include "RestClient.h"
 #include "UnavailableAppleSignInProvider.h"
@@ -30,16 +31,7 @@ bool openSslRandomBytes(std::span<std::uint8_t> batch, int& status)
     return status == 1;
 }
 
-std::optional<json> parseObject(const QByteArray& body)
-{
-    auto parsed = json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    return parsed;
-}
-
-QString text(const json& object, const char* key) { return QString::fromStdString(object.value(key, std::string())); }
+QString text(const json& object, const char* key) { return QString::fromStdString(JsonAnswer::text(object, key)); }
 
 // The services give lifetimes as decimal texts of seconds ("3600").
 QDateTime expiryFrom(const json& object, const char* key)
@@ -186,7 +178,7 @@ void FirebaseAuthManager::signInWithIdentityToolkit(const QString& method, const
             completion(std::nullopt, std::move(error));
             return;
         }
-        const auto object = parseObject(*answer);
+        const auto object = JsonAnswer::parseObject(*answer);
         if (!object || text(*object, "localId").isEmpty() || text(*object, "refreshToken").isEmpty()) {
             completion(std::nullopt, malformedAnswer());
             return;
@@ -222,8 +214,8 @@ void FirebaseAuthManager::deleteCurrentAccount(ErrorCompletion completion)
 {
     freshIdToken([this, completion = std::move(completion)](std::optional<QString> idToken,
                                                             std::optional<CloudError> error) {
-        if (error) {
-            completion(std::move(error));
+        if (error || !session_) {
+            completion(error.value_or(notSignedIn()));
             return;
         }
         const auto uid = session_->account.uid;
@@ -272,7 +264,7 @@ void FirebaseAuthManager::refreshIdToken()
 
 void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error)
 {
-    const auto object = body ? parseObject(*body) : std::nullopt;
+    const auto object = body ? JsonAnswer::parseObject(*body) : std::nullopt;
     if (!error && (!object || text(*object, "id_token").isEmpty())) {
         error = malformedAnswer();
     }
@@ -320,7 +312,7 @@ void FirebaseAuthManager::restoreSession()
     if (!saved) {
         return;
     }
-    const auto object = parseObject(QByteArray::fromStdString(*saved));
+    const auto object = JsonAnswer::parseObject(QByteArray::fromStdString(*saved));
     if (!object || text(*object, "uid").isEmpty() || text(*object, "refreshToken").isEmpty()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include "FirebaseUserDocument.h"
 #include "FirestoreClient.h"
 #include "FirestoreValueCodec.h"
+#include "JsonAnswer.h"
 #include "SignatureDecoder.h"
 #include "SignatureEncoder.h"
 #include "SignatureLists.h"
@@ -28,7 +29,7 @@ std::string describe(const CloudError& error) { return error.localizedDescriptio
 std::optional<Signature> signatureFrom(const json& document)
 {
     try {
-        const auto record = FirestoreValueCodec::fromFields(document.value("fields", json::object()));
+        const auto record = FirestoreValueCodec::fromFields(JsonAnswer::object(document, "fields"));
         return SignatureDecoder::decode(record.dump());
     } catch (const std::exception&) {
         return std::nullopt;
@@ -38,7 +39,7 @@ std::optional<Signature> signatureFrom(const json& document)
 // The document id is the last component of the document's resource name.
 std::string documentId(const json& document)
 {
-    const auto name = document.value("name", std::string());
+    const auto name = JsonAnswer::text(document, "name");
     return name.substr(name.rfind('/') + 1);
 }
 
@@ -125,6 +126,10 @@ void FirebaseManager::updateUserFields(const json& fields, ErrorCompletion compl
 {
     const auto account = FirebaseAuthManager::shared().currentAccount();
     if (!account) {
+        return;
+    }
+    if (!fields.is_object()) {
+        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Fields must be named.")));
         return;
     }
     json typedFields;
@@ -284,14 +289,20 @@ void FirebaseManager::deleteSignatureDocuments(const std::string& userId, std::f
         if (error) {
             debugLog("Error deleting email signature: " + describe(*error));
         }
-        if (!documents || documents->empty()) {
+        std::vector<std::string> ids;
+        for (const auto& document : documents.value_or(std::vector<json>{})) {
+            if (auto id = documentId(document); isValidDocumentId(id)) {
+                ids.push_back(std::move(id));
+            }
+        }
+        if (ids.empty()) {
             then();
             return;
         }
         auto group = std::make_shared<ParallelGroup>();
-        group->remaining = documents->size();
-        for (const auto& document : *documents) {
-            firestore_->deleteDocument(signaturesPath(userId) + "/" + documentId(document),
+        group->remaining = ids.size();
+        for (const auto& id : ids) {
+            firestore_->deleteDocument(signaturesPath(userId) + "/" + id,
                                        [group, then](std::optional<CloudError> error) {
                                            if (error) {
                                                debugLog("Error deleting email signature: " + describe(*error));

@@ -1,6 +1,7 @@
 #include "FirebaseStorageService.h"
 
 #include "AuthorizedRequest.h"
+#include "JsonAnswer.h"
 #include "RestClient.h"
 #include "Uuid.h"
 
@@ -15,15 +16,6 @@ using nlohmann::json;
 
 const QByteArray authorizationScheme = "Firebase ";
 
-std::optional<json> parseObject(const QByteArray& body)
-{
-    auto parsed = json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    return parsed;
-}
-
 CloudError malformedAnswer()
 {
     return CloudError::local(QStringLiteral("INTERNAL"), QStringLiteral("The storage service sent an answer that could not be read."));
@@ -32,10 +24,10 @@ CloudError malformedAnswer()
 StorageMetadata metadataFrom(const json& object)
 {
     StorageMetadata metadata;
-    metadata.fullPath = object.value("name", std::string());
+    metadata.fullPath = JsonAnswer::text(object, "name");
     metadata.name = metadata.fullPath.substr(metadata.fullPath.rfind('/') + 1);
-    metadata.bucket = object.value("bucket", std::string());
-    metadata.contentType = object.value("contentType", std::string());
+    metadata.bucket = JsonAnswer::text(object, "bucket");
+    metadata.contentType = JsonAnswer::text(object, "contentType");
     if (const auto size = object.find("size"); size != object.end()) {
         metadata.size = size->is_string() ? QString::fromStdString(size->get<std::string>()).toLongLong()
                                           : size->is_number_integer() ? size->get<long long>() : 0;
@@ -115,7 +107,7 @@ void FirebaseStorageService::upload(const StorageReference& reference, const QBy
                                     completion(std::nullopt, std::move(error));
                                     return;
                                 }
-                                const auto object = parseObject(*body);
+                                const auto object = JsonAnswer::parseObject(*body);
                                 if (!object) {
                                     completion(std::nullopt, malformedAnswer());
                                     return;
@@ -151,21 +143,21 @@ void FirebaseStorageService::listPage(std::shared_ptr<ListingState> state)
                 state->completion(std::nullopt, std::move(error));
                 return;
             }
-            const auto page = parseObject(*body);
+            const auto page = JsonAnswer::parseObject(*body);
             if (!page) {
                 state->completion(std::nullopt, malformedAnswer());
                 return;
             }
             const StorageReference root;
-            for (const auto& item : page->value("items", json::array())) {
-                state->result.items.push_back(root.child(item.value("name", std::string())));
+            for (const auto& item : JsonAnswer::list(*page, "items")) {
+                state->result.items.push_back(root.child(JsonAnswer::text(item, "name")));
             }
-            for (const auto& prefix : page->value("prefixes", json::array())) {
+            for (const auto& prefix : JsonAnswer::list(*page, "prefixes")) {
                 if (prefix.is_string()) {
                     state->result.prefixes.push_back(root.child(withoutTrailingSlash(prefix.get<std::string>())));
                 }
             }
-            state->pageToken = QString::fromStdString(page->value("nextPageToken", std::string()));
+            state->pageToken = QString::fromStdString(JsonAnswer::text(*page, "nextPageToken"));
             if (state->pageToken.isEmpty()) {
                 state->completion(std::move(state->result), std::nullopt);
                 return;
@@ -184,8 +176,8 @@ void FirebaseStorageService::downloadUrl(const StorageReference& reference, UrlC
                 completion(std::nullopt, std::move(error));
                 return;
             }
-            const auto object = parseObject(*body);
-            const auto tokens = object ? QString::fromStdString(object->value("downloadTokens", std::string())) : QString();
+            const auto object = JsonAnswer::parseObject(*body);
+            const auto tokens = object ? QString::fromStdString(JsonAnswer::text(*object, "downloadTokens")) : QString();
             if (tokens.isEmpty()) {
                 completion(std::nullopt, CloudError::local(QStringLiteral("NO_DOWNLOAD_URL"),
                                                            QStringLiteral("The object has no download URL.")));

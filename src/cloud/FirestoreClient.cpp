@@ -1,6 +1,7 @@
 #include "FirestoreClient.h"
 
 #include "AuthorizedRequest.h"
+#include "JsonAnswer.h"
 #include "RestClient.h"
 
 #include <QRegularExpression>
@@ -13,15 +14,6 @@ using nlohmann::json;
 
 // The most documents one listing page may hold.
 constexpr int listingPageSize = 300;
-
-std::optional<json> parseJson(const QByteArray& body)
-{
-    auto parsed = json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        return std::nullopt;
-    }
-    return parsed;
-}
 
 CloudError malformedAnswer()
 {
@@ -72,12 +64,12 @@ void FirestoreClient::getDocument(const std::string& path, DocumentCompletion co
                            completion(std::nullopt, std::move(error));
                            return;
                        }
-                       auto document = parseJson(*body);
+                       auto document = JsonAnswer::parseObject(*body);
                        if (!document) {
                            completion(std::nullopt, malformedAnswer());
                            return;
                        }
-                       completion(document->value("fields", json::object()), std::nullopt);
+                       completion(JsonAnswer::object(*document, "fields"), std::nullopt);
                    });
 }
 
@@ -134,15 +126,15 @@ void FirestoreClient::listPage(std::shared_ptr<ListingState> state)
             state->completion(std::nullopt, std::move(error));
             return;
         }
-        auto page = parseJson(*body);
+        auto page = JsonAnswer::parseObject(*body);
         if (!page) {
             state->completion(std::nullopt, malformedAnswer());
             return;
         }
-        for (auto& document : page->value("documents", json::array())) {
+        for (auto& document : JsonAnswer::list(*page, "documents")) {
             state->documents.push_back(std::move(document));
         }
-        state->pageToken = QString::fromStdString(page->value("nextPageToken", std::string()));
+        state->pageToken = QString::fromStdString(JsonAnswer::text(*page, "nextPageToken"));
         if (state->pageToken.isEmpty()) {
             state->completion(std::move(state->documents), std::nullopt);
             return;
