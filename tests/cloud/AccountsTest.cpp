@@ -111,6 +111,20 @@ TEST_F(AccountsTest, SessionSurvivesARestartThroughTheKeyringAndRefreshes)
     EXPECT_TRUE(token);
 }
 
+TEST_F(AccountsTest, SavedSessionThatTheServiceNoLongerHonoursEndsAtTheFirstRefresh)
+{
+    auto keyring = std::make_unique<MemoryCredentialStore>();
+    keyring->save(R"({"uid": "gone", "email": "gone@example.com", "refreshToken": "not-a-token"})");
+    auto* kept = keyring.get();
+    backend.connect(std::move(keyring));
+    ASSERT_TRUE(auth.currentAccount());
+    const auto [token, error] = idToken();
+    EXPECT_FALSE(token);
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(auth.currentAccount());
+    EXPECT_FALSE(kept->load()) << "the dead session is removed from the keyring";
+}
+
 TEST_F(AccountsTest, DeletedAccountIsGoneAndSignedOut)
 {
     createAccount("finn@example.com", "secret-1");

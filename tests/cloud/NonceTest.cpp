@@ -53,6 +53,17 @@ TEST(NonceTest, BytesOf64AndAboveAreRejectedAndAnotherBatchIsDrawn)
     EXPECT_EQ(calls, 2);
 }
 
+TEST(NonceTest, FailingRandomSourceStopsTheApplication)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FirebaseAuthManager::RandomBytesSource failing = [](std::span<std::uint8_t>, int& status) {
+        status = -25300;
+        return false;
+    };
+    EXPECT_DEATH(FirebaseAuthManager::randomNonceString(32, failing),
+                 "Unable to generate nonce. SecRandomCopyBytes failed with OSStatus -25300");
+}
+
 TEST(NonceTest, LengthBelowOneIsAProgrammingError)
 {
     EXPECT_THROW(FirebaseAuthManager::randomNonceString(0), std::invalid_argument);
