@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AppSettings.h"
+#include "LoadingViewController.h"
+#include "QtSettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace inkvane::testing {
+
+// A settings file of its own in a temporary folder, installed as the
+// application's settings while it lives.
+class TempSettings {
+public:
+    TempSettings()
+        : store_(std::make_unique<QtSettingsStore>(directory_.filePath(QStringLiteral("settings.ini"))))
+    {
+        AppSettings::install(store_.get());
+    }
+    ~TempSettings() { AppSettings::install(nullptr); }
+
+    QtSettingsStore& store() { return *store_; }
+    QString path() const { return directory_.path(); }
+
+private:
+    QTemporaryDir directory_;
+    std::unique_ptr<QtSettingsStore> store_;
+};
+
+// Overlay transitions finish on the next turn of the event loop.
+class InstantOverlay {
+public:
+    InstantOverlay() { LoadingViewController::setTransitionDuration(0); }
+    ~InstantOverlay()
+    {
+        LoadingViewController& overlay = LoadingViewController::shared();
+        if (overlay.view())
+            overlay.hide(nullptr);
+        QTest::qWaitFor([&] { return overlay.state() == LoadingViewController::State::Hidden; }, 1000);
+        overlay.presented = false;
+        overlay.completePresenting = nullptr;
+        overlay.completeDismissing = nullptr;
+    }
+};
+
+template <typename Predicate>
+bool waitUntil(Predicate predicate, int milliseconds = 5000)
+{
+    return QTest::qWaitFor(predicate, milliseconds);
+}
+
+}  // namespace inkvane::testing

@@ -1,0 +1,259 @@
+#include "ActivityIndicator.h"
+#include "AppDelegate.h"
+#include "AppTestSupport.h"
+#include "LoadingOverlayView.h"
+#include "LoadingViewController.h"
+#include "MainWindow.h"
+#include "ModalSheet.h"
+#include "NavigationBar.h"
+#include "NavigationViewController.h"
+#include "TestPlatform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSettings>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace inkvane;
+using namespace inkvane::testing;
+
+namespace {
+
+using State = LoadingViewController::State;
+
+class LoadingOverlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(500, 400);
+        button = new QPushButton("Beneath", &window);
+        button->setGeometry(10, 10, 120, 40);
+        window.show();
+    }
+    bool hidden() { return waitUntil([] { return LoadingViewController::shared().state() == State::Hidden; }, 2000); }
+
+    InstantOverlay instant;
+    QWidget window;
+    QPushButton* button = nullptr;
+    LoadingViewController& overlay = LoadingViewController::shared();
+};
+
+}  // namespace
+
+TEST_F(LoadingOverlayTest, HidingWhenNeverShownRunsThenAtOnce)
+{
+    bool ran = false;
+    hideLoadingOverlay([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(LoadingOverlayTest, ShowRunsThenOnceUpAndASecondShowRunsItsThenAtOnceWithoutPresentingAgain)
+{
+    int first = 0;
+    int second = 0;
+    showLoadingOverlay(&window, true, [&first] { ++first; });
+    EXPECT_EQ(overlay.state(), State::Presenting);
+    EXPECT_TRUE(overlay.presented);
+    EXPECT_EQ(first, 0);
+    ASSERT_TRUE(waitUntil([&] { return overlay.state() == State::Shown; }));
+    EXPECT_EQ(first, 1);
+
+    showLoadingOverlay(&window, true, [&second] { ++second; });
+    EXPECT_EQ(second, 1);
+    EXPECT_FALSE(overlay.presented);
+    EXPECT_EQ(window.findChildren<LoadingOverlayView*>().size(), 1);
+
+    bool gone = false;
+    hideLoadingOverlay([&gone] { gone = true; });
+    EXPECT_FALSE(gone) << "the hide's then waits until the overlay has gone";
+    ASSERT_TRUE(hidden());
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(first, 1);
+}
+
+TEST_F(LoadingOverlayTest, AHideWhilePresentingDropsTheShowsThen)
+{
+    bool shown = false;
+    bool gone = false;
+    showLoadingOverlay(&window, true, [&shown] { shown = true; });
+    hideLoadingOverlay([&gone] { gone = true; });
+    ASSERT_TRUE(hidden());
+    QTest::qWait(20);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(gone);
+}
+
+TEST_F(LoadingOverlayTest, WithARealCrossDissolveTheSameRulesHold)
+{
+    LoadingViewController::setTransitionDuration(60);
+    bool shown = false;
+    showLoadingOverlay(&window, true, [&shown] { shown = true; });
+    ASSERT_TRUE(waitUntil([&] { return shown; }));
+    bool gone = false;
+    hideLoadingOverlay([&gone] { gone = true; });
+    EXPECT_EQ(overlay.state(), State::Dismissing);
+    ASSERT_TRUE(waitUntil([&] { return gone; }));
+    EXPECT_EQ(overlay.state(), State::Hidden);
+}
+
+TEST_F(LoadingOverlayTest, DimsTheWholeWindowAt35PercentAndBlocksInput)
+{
+    showLoadingOverlay(&window, true, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return overlay.state() == State::Shown; }));
+    LoadingOverlayView* view = overlay.view();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->geometry(), window.rect());
+    EXPECT_FALSE(view->blurEffectView()->isVisible());
+    EXPECT_TRUE(view->loadingActivityIndicator()->isVisible());
+    QImage image(view->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor dimmed = image.pixelColor(image.width() - 5, image.height() - 5);
+    EXPECT_NEAR(dimmed.alphaF(), 0.35, 0.01);
+    EXPECT_EQ(dimmed.red(), 0);
+
+    window.resize(640, 480);
+    EXPECT_EQ(view->geometry(), window.rect()) << "the overlay follows the window's size";
+
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(50, 30));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicked.size(), 0);
+    hideLoadingOverlay(nullptr);
+    ASSERT_TRUE(hidden());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicked.size(), 1);
+}
+
+namespace {
+
+class RecordingScreen : public ViewController {
+public:
+    RecordingScreen(QString name, QStringList& log)
+        : name_(std::move(name))
+        , log_(log)
+    {
+        setNavigationTitle(name_);
+    }
+    ~RecordingScreen() override { log_ << name_ + ":deleted"; }
+
+    bool canPerform(MenuCommand command) const override { return command == MenuCommand::CopyHtml; }
+    void perform(MenuCommand) override { log_ << name_ + ":copy"; }
+
+protected:
+    void viewDidLoad() override { log_ << name_ + ":load"; }
+    void viewWillAppear() override { log_ << name_ + ":willAppear"; }
+    void viewDidAppear() override { log_ << name_ + ":didAppear"; }
+    void viewWillDisappear() override { log_ << name_ + ":willDisappear"; }
+    void viewDidDisappear() override { log_ << name_ + ":didDisappear"; }
+
+private:
+    QString name_;
+    QStringList& log_;
+};
+
+}  // namespace
+
+TEST(NavigationViewControllerTest, PushAndPopTellTheScreensInOrderAndBackButtonPops)
+{
+    QStringList log;
+    auto* root = new RecordingScreen("list", log);
+    NavigationViewController navigation(root);
+    navigation.show();
+    log.clear();
+
+    auto* editor = new RecordingScreen("editor", log);
+    navigation.pushViewController(editor);
+    waitUntil([&] { return log.contains("editor:didAppear"); }, 1000);
+    EXPECT_EQ(log, (QStringList{"list:willDisappear", "editor:load", "editor:willAppear", "list:didDisappear",
+                                "editor:didAppear"}));
+    EXPECT_EQ(navigation.navigationBar()->title(), "editor");
+    auto* back = navigation.findChild<QToolButton*>("bBack");
+    ASSERT_TRUE(back && back->isVisible());
+    EXPECT_EQ(back->text(), "list");
+
+    log.clear();
+    QTest::mouseClick(back, Qt::LeftButton);
+    waitUntil([&] { return log.contains("editor:deleted"); }, 1000);
+    EXPECT_EQ(log, (QStringList{"editor:willDisappear", "list:willAppear", "editor:didDisappear", "list:didAppear",
+                                "editor:deleted"}));
+    EXPECT_EQ(navigation.viewControllers(), QList<ViewController*>{root});
+    EXPECT_FALSE(back->isVisible());
+    navigation.popViewController();
+    EXPECT_EQ(navigation.topViewController(), root) << "the root stays";
+}
+
+TEST(ModalSheetTest, PresentedScreensSitInWindowModalSheetsThatEscapeClosesUnlessFullScreen)
+{
+    QStringList log;
+    ViewController presenter;
+    presenter.show();
+    auto* sheet = new RecordingScreen("sheet", log);
+    bool presentedDone = false;
+    presenter.present(sheet, true, [&presentedDone] { presentedDone = true; });
+    ASSERT_TRUE(waitUntil([&] { return presentedDone; }));
+    auto* host = presenter.findChild<ModalSheet*>();
+    ASSERT_TRUE(host);
+    EXPECT_EQ(host->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(presenter.presentedViewController(), sheet);
+    EXPECT_EQ(sheet->presentingViewController(), &presenter);
+
+    QTest::keyClick(host, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return log.contains("sheet:deleted"); }));
+    EXPECT_TRUE(log.contains("sheet:willDisappear"));
+    EXPECT_EQ(presenter.presentedViewController(), nullptr);
+
+    auto* locked = new RecordingScreen("locked", log);
+    locked->modalPresentationStyle = ViewController::ModalPresentationStyle::FullScreen;
+    presenter.present(locked);
+    ASSERT_TRUE(waitUntil([&] { return presenter.findChild<ModalSheet*>() != nullptr; }));
+    QTest::keyClick(presenter.findChild<ModalSheet*>(), Qt::Key_Escape);
+    QTest::qWait(30);
+    EXPECT_EQ(presenter.presentedViewController(), locked);
+    bool dismissed = false;
+    locked->dismiss(true, [&dismissed] { dismissed = true; });
+    EXPECT_TRUE(waitUntil([&] { return dismissed; }));
+}
+
+TEST(MainWindowTest, MenusActOnTheTopScreenAndTheWindowRemembersItsSizeAndPlace)
+{
+    TempSettings settings;
+    QStringList log;
+    {
+        MainWindow window(new RecordingScreen("list", log));
+        EXPECT_EQ(window.size(), MainWindow::initialSize.boundedTo(QGuiApplication::primaryScreen()->availableSize()));
+        window.show();
+        QAction* copyHtml = window.findChild<QAction*>("actionCopyHtml");
+        QAction* newSignature = window.findChild<QAction*>("actionNewSignature");
+        ASSERT_TRUE(copyHtml && newSignature);
+        EXPECT_TRUE(copyHtml->isEnabled());
+        EXPECT_FALSE(newSignature->isEnabled()) << "the top screen does not handle it";
+        EXPECT_EQ(copyHtml->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        copyHtml->trigger();
+        EXPECT_TRUE(log.contains("list:copy"));
+        window.resize(900, 640);
+        window.move(40, 30);
+        window.close();
+    }
+    MainWindow reopened(new RecordingScreen("list", log));
+    EXPECT_EQ(reopened.size(), QSize(900, 640));
+}
+
+TEST(AppDelegateTest, TheLightAppearanceWinsOverADarkDesktop)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    const QPalette previous = QApplication::palette();
+    QApplication::setPalette(dark);
+    AppDelegate::forceLightAppearance();
+    EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 240);
+    EXPECT_LT(QApplication::palette().color(QPalette::WindowText).lightness(), 40);
+    QApplication::setPalette(previous);
+}

@@ -1,0 +1,461 @@
+#include "AccountViewController.h"
+#include "AppScreens.h"
+#include "AppTestBackend.h"
+#include "AppTestSupport.h"
+#include "AuthViewController.h"
+#include "HtmlGenerator.h"
+#include "MainWindow.h"
+#include "NavigationViewController.h"
+#include "PreviewTableView.h"
+#include "ScreenFactory.h"
+#include "SignUpViewController.h"
+#include "SignatureEditorInput.h"
+#include "SignatureEncoder.h"
+#include "SignatureLists.h"
+#include "SignatureTableViewCell.h"
+#include "SignatureTableViewController.h"
+#include "SimpleButtonTableViewCell.h"
+#include "StyledButton.h"
+#include "StyledTextField.h"
+#include "TestPlatform.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace inkvane;
+using namespace inkvane::testing;
+
+namespace {
+
+// Takes the editor's place: remembers what the list handed it.
+class StandInEditor : public ViewController, public SignatureEditorInput {
+    Q_OBJECT
+public:
+    void setSignature(const std::optional<Signature>& record) override { signature = record; }
+    void setDelegate(SignatureEditViewControllerDelegate* listener) override { delegate = listener; }
+
+    std::optional<Signature> signature;
+    SignatureEditViewControllerDelegate* delegate = nullptr;
+};
+
+Signature sample(const std::string& text)
+{
+    Signature signature = Signature::makeBlank("https://example.com/logo.png");
+    SignatureEntry entry = SignatureEntry::makeNew();
+    entry.detailText = text;
+    signature.entries.push_back(entry);
+    return signature;
+}
+
+SignatureLists& lists()
+{
+    return SignatureLists::shared();
+}
+
+QStringList titlesOf(const std::vector<RowAction>& actions)
+{
+    QStringList titles;
+    for (const RowAction& action : actions)
+        titles << action.title;
+    return titles;
+}
+
+class SignatureListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lists().signatures.clear();
+        lists().templates.clear();
+        AppScreens::registerAll();
+        ScreenFactory::registerScreen(ScreenGroup::Main, QStringLiteral("SignatureEditViewController"),
+                                      [] { return new StandInEditor; });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        lists().signatures.clear();
+        lists().templates.clear();
+    }
+
+    void openList()
+    {
+        list = instantiateScreen<SignatureTableViewController>(ScreenGroup::Main);
+        window = std::make_unique<MainWindow>(list);
+        window->show();
+    }
+    // The list is up and both reads have reported.
+    void openLoadedList(std::size_t signatures, std::size_t templates)
+    {
+        openList();
+        ASSERT_TRUE(waitUntil([&] {
+            return lists().signatures.size() == signatures && lists().templates.size() == templates &&
+                   LoadingViewController::shared().state() == LoadingViewController::State::Hidden;
+        })) << lists().signatures.size() << " signatures, " << lists().templates.size() << " templates";
+    }
+
+    Signature storeSignature(const std::string& text)
+    {
+        const Signature signature = sample(text);
+        EXPECT_FALSE(backend.awaitError([&](auto done) { FirebaseManager::shared().addEmailSignature(signature, done); }));
+        return signature;
+    }
+    Signature storeTemplate(const std::string& text)
+    {
+        Signature signature = sample(text);
+        signature.isTemplateSignature = true;
+        EXPECT_FALSE(backend.awaitError([&](auto done) { FirebaseManager::shared().addTemplateSignature(signature, done); }));
+        return signature;
+    }
+
+    SignatureTableViewCell* cell(const IndexPath& index)
+    {
+        SignatureTableViewCell* found = nullptr;
+        waitUntil([&] { return (found = list->tableView->cellForRow(index)) != nullptr; }, 2000);
+        return found;
+    }
+    StandInEditor* openedEditor()
+    {
+        StandInEditor* editor = nullptr;
+        waitUntil([&] { return (editor = qobject_cast<StandInEditor*>(window->navigation()->topViewController())); }, 2000);
+        return editor;
+    }
+    template <typename Screen>
+    Screen* presentedScreen()
+    {
+        Screen* screen = nullptr;
+        waitUntil([&] { return (screen = window->findChild<Screen*>()) && screen->isVisible(); });
+        return screen;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(settings.path() + QLatin1Char('/') + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    TestPlatform platform;
+    TempSettings settings;
+    InstantOverlay instant;
+    AppTestBackend backend;
+    std::unique_ptr<MainWindow> window;
+    SignatureTableViewController* list = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SignatureListTest, WithoutAnAccountTheSignUpScreenOpensWithoutSkipAndSigningUpLoadsTheLists)
+{
+    openList();
+    auto* signUp = presentedScreen<SignUpViewController>();
+    ASSERT_TRUE(signUp);
+    EXPECT_FALSE(signUp->bSkip->isVisible());
+
+    QTest::keyClicks(signUp->tfEmail, "new@example.com");
+    QTest::keyClicks(signUp->tfPassword, "a-good-password");
+    QTest::mouseClick(signUp->bSignUpSignIn, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<SignUpViewController*>() == nullptr; }, 10000))
+        << platform.alerts().titles().join(", ").toStdString();
+    ASSERT_TRUE(FirebaseManager::shared().currentUser);
+    EXPECT_TRUE(waitUntil([] { return LoadingViewController::shared().state() == LoadingViewController::State::Hidden; }));
+    EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
+    EXPECT_TRUE(lists().signatures.empty());
+    EXPECT_TRUE(list->lEmptyMessage->isVisible());
+}
+
+TEST_F(SignatureListTest, FirstAppearanceShowsBothListsAsPreviews150PointsHighAtZoom09)
+{
+    backend.signUp("ann@example.com");
+    backend.makeAdministrator("ann@example.com");
+    const Signature template1 = storeTemplate("Template one");
+    storeSignature("Ann Example");
+    storeSignature("Ann Second");
+    openLoadedList(2, 1);
+    EXPECT_FALSE(list->firstPresentation);
+    EXPECT_TRUE(platform.alerts().presented().empty());
+
+    SignatureTableViewCell* templateCell = cell({0, 1});
+    ASSERT_TRUE(templateCell);
+    EXPECT_EQ(templateCell->height(), 150);
+    auto* preview = qobject_cast<RecordingWebPreview*>(templateCell->wkWebView.data());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->html(), QString::fromStdString(HtmlGenerator::generateHtml(template1)));
+    EXPECT_TRUE(preview->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(waitUntil([&] { return preview->zoomFactor() == 0.9; }, 2000));
+    EXPECT_GE(preview->scrollsToTopLeft(), 1);
+    EXPECT_EQ(list->titleForHeader(0), "YOUR SIGNATURES");
+    EXPECT_EQ(list->titleForHeader(1), "TEMPLATES (More coming soon)");
+
+    window->hide();
+    window->show();
+    QTest::qWait(50);
+    EXPECT_EQ(backend.storedSignatures().size(), 2u);
+    EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden)
+        << "later appearances do not reload";
+}
+
+TEST_F(SignatureListTest, AFailedReadShowsOneAlertAndTheOtherListStillArrives)
+{
+    backend.signUp("bea@example.com");
+    backend.makeAdministrator("bea@example.com");
+    storeTemplate("Shared");
+    FirebaseManager::shared().currentUser->id = "someone-else";
+    openLoadedList(0, 1);
+    ASSERT_TRUE(waitUntil([&] { return platform.alerts().presented().size() == 1; }));
+    EXPECT_EQ(platform.alerts().last()->request.title, "Error Retrieving Signatures");
+    EXPECT_FALSE(platform.alerts().last()->request.message.isEmpty());
+    EXPECT_EQ(platform.alerts().last()->request.buttonTitles(), QStringList{"OK"});
+}
+
+TEST_F(SignatureListTest, RowActionsAreOfferedPerSectionAndRole)
+{
+    backend.signUp("cal@example.com");
+    backend.makeAdministrator("cal@example.com");
+    storeTemplate("Shared");
+    storeSignature("Cal");
+    openLoadedList(1, 1);
+    EXPECT_EQ(titlesOf(list->trailingActions({0, 0})), (QStringList{"Delete", "Duplicate", "Templatize"}));
+    EXPECT_EQ(titlesOf(list->trailingActions({0, 1})), (QStringList{"Duplicate", "Delete"}));
+    SignatureTableViewCell* own = cell({0, 0});
+    ASSERT_TRUE(own);
+    QStringList buttons;
+    for (QPushButton* button : own->findChildren<QPushButton*>())
+        buttons << button->text();
+    EXPECT_EQ(buttons, (QStringList{"Delete", "Duplicate", "Templatize"}));
+
+    FirebaseManager::shared().currentUser->admin = false;
+    EXPECT_EQ(titlesOf(list->trailingActions({0, 0})), (QStringList{"Delete", "Duplicate"}));
+    EXPECT_EQ(titlesOf(list->trailingActions({0, 1})), QStringList{"Duplicate"});
+    list->tableView->selectRow({0, 1});
+    QTest::keyClick(list->tableView, Qt::Key_Delete);
+    QTest::qWait(50);
+    EXPECT_EQ(lists().templates.size(), 1u) << "Delete is not offered on a template to other users";
+}
+
+TEST_F(SignatureListTest, OpeningRowsAndNewSignatureHandTheEditorACopyAndTheList)
+{
+    backend.signUp("dee@example.com");
+    const Signature own = storeSignature("Dee");
+    openLoadedList(1, 0);
+    QTest::mouseDClick(cell({0, 0}), Qt::LeftButton);
+    StandInEditor* editor = openedEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->signature);
+    EXPECT_EQ(editor->signature->id, own.id);
+    EXPECT_EQ(editor->delegate, list);
+    window->navigation()->popViewController();
+    ASSERT_TRUE(waitUntil([&] { return window->navigation()->topViewController() == list; }));
+
+    list->tableView->selectRow({0, 0});
+    QTest::keyClick(list->tableView, Qt::Key_Return);
+    ASSERT_TRUE(openedEditor());
+    window->navigation()->popViewController();
+    ASSERT_TRUE(waitUntil([&] { return window->navigation()->topViewController() == list; }));
+
+    window->findChild<QAction*>("actionNewSignature")->trigger();
+    editor = openedEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->signature) << "a brand-new signature";
+    EXPECT_FALSE(window->findChild<QAction*>("actionNewSignature")->isEnabled()) << "the list is no longer on top";
+}
+
+TEST_F(SignatureListTest, ChoosingATemplateAsksFirstAndOpensACopyThatJoinsNothingYet)
+{
+    backend.signUp("eve@example.com");
+    backend.makeAdministrator("eve@example.com");
+    const Signature shared = storeTemplate("Shared");
+    openLoadedList(0, 1);
+
+    platform.alerts().setNextAnswer("Cancel");
+    QTest::mouseDClick(cell({0, 1}), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return platform.alerts().presented().size() == 1; }));
+    const auto& alert = platform.alerts().last()->request;
+    EXPECT_EQ(alert.title, "Duplicate");
+    EXPECT_EQ(alert.message, "Duplicate this template and add it to your signatures?");
+    EXPECT_EQ(alert.buttonTitles(), (QStringList{"OK", "Cancel"}));
+    QTest::qWait(50);
+    EXPECT_EQ(window->navigation()->topViewController(), list);
+
+    platform.alerts().setNextAnswer("OK");
+    QTest::mouseDClick(cell({0, 1}), Qt::LeftButton);
+    StandInEditor* editor = openedEditor();
+    ASSERT_TRUE(editor && editor->signature);
+    EXPECT_NE(editor->signature->id, shared.id);
+    EXPECT_TRUE(editor->signature->isTemplateSignature);
+    Signature sameId = *editor->signature;
+    sameId.id = shared.id;
+    EXPECT_EQ(SignatureEncoder::toJsonText(sameId), SignatureEncoder::toJsonText(shared)) << "only the id differs";
+    EXPECT_TRUE(lists().signatures.empty());
+}
+
+TEST_F(SignatureListTest, DuplicatingATemplateAddsTheCopyToYourSignaturesAtOnce)
+{
+    backend.signUp("fay@example.com");
+    backend.makeAdministrator("fay@example.com");
+    const Signature shared = storeTemplate("Shared");
+    openLoadedList(0, 1);
+    QTest::mouseClick(cell({0, 1})->findChild<QPushButton*>("rowAction_Duplicate"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
+    EXPECT_NE(lists().signatures[0].id, shared.id);
+    EXPECT_TRUE(lists().signatures[0].isTemplateSignature);
+    EXPECT_EQ(AppSettings::localSignatures().loadLocalSignatures().size(), 1u);
+    EXPECT_TRUE(backend.storedSignatures().empty()) << "the copy reaches the account when the editor saves it";
+    EXPECT_TRUE(cell({0, 0}));
+}
+
+TEST_F(SignatureListTest, DeletingOwnAndTemplateRowsUpdatesTheListsOrReportsTheFailure)
+{
+    backend.signUp("gus@example.com");
+    backend.makeAdministrator("gus@example.com");
+    storeTemplate("First template");
+    const Signature second = storeTemplate("Second template");
+    const Signature local = storeSignature("Kept locally");
+    const Signature remoteOnly = storeSignature("Only in the account");
+    AppSettings::localSignatures().upsertLocalSignature(local);
+    openLoadedList(2, 2);
+
+    const int remoteRow = lists().signatures[0].id == remoteOnly.id ? 0 : 1;
+    QTest::mouseClick(cell({remoteRow, 0}), Qt::LeftButton);
+    QTest::keyClick(list->tableView, Qt::Key_Delete);
+    ASSERT_TRUE(waitUntil([&] { return backend.storedSignatures().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
+    EXPECT_EQ(lists().signatures[0].id, local.id) << "section 0 now shows the on-device list";
+
+    const int templateRow = lists().templates[0].id == second.id ? 0 : 1;
+    list->tableView->performAction({templateRow, 1}, "Delete");
+    ASSERT_TRUE(waitUntil([&] { return lists().templates.size() == 1; }));
+    EXPECT_NE(lists().templates[0].id, second.id);
+
+    FirebaseManager::shared().currentUser->id = "someone-else";
+    list->tableView->performAction({0, 0}, "Delete");
+    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
+    EXPECT_EQ(platform.alerts().last()->request.title, "Error Deleting Signature");
+    EXPECT_EQ(lists().signatures.size(), 1u);
+}
+
+TEST_F(SignatureListTest, TemplatizePublishesForAdministratorsAndTitlesTheAlertWithARefusal)
+{
+    backend.signUp("hal@example.com");
+    backend.makeAdministrator("hal@example.com");
+    const Signature own = storeSignature("Hal");
+    openLoadedList(1, 0);
+    QTest::mouseClick(cell({0, 0}), Qt::LeftButton);
+    QTest::keyClick(list->tableView, Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return lists().templates.size() == 1; }));
+    EXPECT_EQ(lists().templates[0].id, own.id);
+
+    window.reset();
+    lists().signatures.clear();
+    lists().templates.clear();
+    backend.signUp("ida@example.com");
+    storeSignature("Ida");
+    openLoadedList(1, 1);
+    FirebaseManager::shared().currentUser->admin = true;
+    list->tableView->performAction({0, 0}, "Templatize");
+    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
+    EXPECT_FALSE(platform.alerts().last()->request.title.isEmpty());
+    EXPECT_TRUE(platform.alerts().last()->request.message.isEmpty());
+    EXPECT_EQ(lists().templates.size(), 1u);
+}
+
+TEST_F(SignatureListTest, SaveReportsRefreshFromTheDeviceOrOfferToReopen)
+{
+    backend.signUp("jo@example.com");
+    openLoadedList(0, 0);
+    const Signature edited = sample("Jo");
+    list->signatureSaveDidFinish(edited, std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
+    EXPECT_EQ(lists().signatures[0].id, edited.id);
+    EXPECT_EQ(AppSettings::localSignatures().loadLocalSignatures().size(), 1u);
+
+    list->signatureSaveDidFinish(edited, CloudError::local("UNAVAILABLE", "The network is down"));
+    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
+    const auto& alert = platform.alerts().last()->request;
+    EXPECT_EQ(alert.title, "Error");
+    EXPECT_EQ(alert.message, "There was an error:The network is down saving your signature.");
+    EXPECT_EQ(alert.buttonTitles(), (QStringList{"OK", "Reopen"}));
+    platform.alerts().answer("Reopen");
+    StandInEditor* editor = openedEditor();
+    ASSERT_TRUE(editor && editor->signature);
+    EXPECT_EQ(editor->signature->id, edited.id);
+}
+
+TEST_F(SignatureListTest, ImportFromTheMenuOrByDropReplacesByIdAndRefusesWhatIsNotASignature)
+{
+    backend.signUp("kim@example.com");
+    openLoadedList(0, 0);
+    Signature original = sample("Kim");
+    AppSettings::localSignatures().upsertLocalSignature(original);
+    AppSettings::localSignatures().upsertLocalSignature(sample("Other"));
+    Signature changed = original;
+    changed.entries[0].detailText = "Kim, changed";
+    const QString good = writeFile("good.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(changed, true)));
+
+    platform.fileDialogs().setNextFileName(good);
+    window->findChild<QAction*>("actionImportJson")->trigger();
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 2; }));
+    EXPECT_EQ(lists().signatures[0].id, original.id) << "replaced in place";
+    EXPECT_EQ(lists().signatures[0].entries[0].detailText, "Kim, changed");
+    EXPECT_TRUE(platform.fileDialogs().requests().back().filter.contains("*.json"));
+
+    window->findChild<QAction*>("actionImportJson")->trigger();  // cancelled
+    EXPECT_TRUE(platform.alerts().presented().empty());
+
+    const QString bad = writeFile("bad.json", "{\"id\": 12}");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(bad)});
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->tableView->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->tableView->viewport(), &drop);
+    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
+    EXPECT_EQ(platform.alerts().last()->request.title, "Error");
+    EXPECT_EQ(platform.alerts().last()->request.message, "Json file was not properly formatted");
+    EXPECT_EQ(lists().signatures.size(), 2u);
+}
+
+TEST_F(SignatureListTest, SigningOutFromTheAccountScreenEmptiesTheListAndAsksForASignIn)
+{
+    backend.signUp("lee@example.com");
+    storeSignature("Lee");
+    openLoadedList(1, 0);
+    window->findChild<QAction*>("actionAccountInformation")->trigger();
+    auto* account = presentedScreen<AccountViewController>();
+    ASSERT_TRUE(account);
+    EXPECT_TRUE(account->showBackButton);
+    EXPECT_EQ(account->lEmail->text(), "lee@example.com");
+    QTest::mouseClick(account->findChild<StyledButton*>("bSignOut"), Qt::LeftButton);
+    EXPECT_TRUE(lists().signatures.empty());
+    auto* signUp = presentedScreen<SignUpViewController>();
+    ASSERT_TRUE(signUp);
+    EXPECT_FALSE(FirebaseManager::shared().currentUser);
+}
+
+TEST_F(SignatureListTest, ALongListKeepsWebPagesOnlyForTheRowsInView)
+{
+    backend.signUp("max@example.com");
+    openLoadedList(0, 0);
+    for (int i = 0; i < 200; ++i)
+        lists().signatures.push_back(sample("Row " + std::to_string(i)));
+    list->tableView->reloadData();
+    QScrollBar* scroll = list->tableView->verticalScrollBar();
+    const int rowsInView = list->tableView->viewport()->height() / PreviewTableView::rowHeight + 1;
+    for (int value = 0; value <= scroll->maximum(); value += scroll->pageStep())
+        scroll->setValue(value);
+    scroll->setValue(scroll->maximum());
+    EXPECT_LE(platform.webPreviews().size(), rowsInView + 3);
+    SignatureTableViewCell* last = cell({199, 0});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(qobject_cast<RecordingWebPreview*>(last->wkWebView.data())->html(),
+              QString::fromStdString(HtmlGenerator::generateHtml(lists().signatures[199])));
+}
+
+#include "SignatureListTest.moc"
