@@ -1,0 +1,202 @@
+// Opening the signature list with 200 signatures in the account, on the
+// real web engine: time from showing the window to the first paint of the
+// rows, to the visible previews' load, and the resident memory of the
+// application with its web engine processes, before and after scrolling
+// through the whole list. Run under Xvfb (see run-list-benchmark.sh).
+#include "AppScreens.h"
+#include "AppSettings.h"
+#include "FirebaseApp.h"
+#include "FirebaseAuthManager.h"
+#include "FirebaseManager.h"
+#include "InkvaneServer.h"
+#include "MainWindow.h"
+#include "MemoryCredentialStore.h"
+#include "OverlayHostBridge.h"
+#include "PreviewTableView.h"
+#include "QtSettingsStore.h"
+#include "RestClient.h"
+#include "ScreenFactory.h"
+#include "SignatureLists.h"
+#include "SignatureTableViewCell.h"
+#include "SignatureTableViewController.h"
+#include "WebPreview.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+
+using namespace inkvane;
+
+namespace {
+
+constexpr int signatureCount = 200;
+
+bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
+{
+    return QTest::qWaitFor(done, milliseconds);
+}
+
+Signature sampleSignature(int number)
+{
+    Signature signature = Signature::makeBlank("https://example.invalid/logo.png");
+    const char* texts[] = {"Ann Example", "Head of Design", "ann@example.com", "+1 555 123 4567", "example.com"};
+    for (int i = 0; i < 5; ++i) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = std::string(texts[i]) + (i == 0 ? " " + std::to_string(number) : "");
+        entry.row = i;
+        entry.textColor = i == 0 ? "#0e326a" : "#3d4650";
+        entry.fontSize = i == 0 ? 18 : 13;
+        entry.textIsBold = i == 0;
+        signature.entries.push_back(entry);
+    }
+    return signature;
+}
+
+// Resident memory of a process and of every process it started, in MiB.
+double residentMiB(qint64 pid)
+{
+    double total = 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                total += line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                total += residentMiB(child.trimmed().toLongLong());
+        }
+    }
+    return total;
+}
+
+class AccountWithSignatures {
+public:
+    AccountWithSignatures()
+    {
+        ServerOptions options;
+        options.dataDirectory = data_.filePath(QStringLiteral("backend")).toStdString();
+        server_ = std::make_unique<InkvaneServer>(options);
+        server_->start();
+        FirebaseApp::configure(ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), server_->port(),
+                                                               QString::fromStdString(options.projectId),
+                                                               QString::fromStdString(options.bucket)),
+                               std::make_unique<MemoryCredentialStore>());
+        signUp();
+        int stored = 0;
+        for (int i = 0; i < signatureCount; ++i)
+            FirebaseManager::shared().addEmailSignature(sampleSignature(i), [&stored](auto) { ++stored; });
+        waitFor([&] { return stored == signatureCount; });
+    }
+    ~AccountWithSignatures()
+    {
+        RestClient::clearConnectionCaches();
+        server_->stop();
+    }
+
+private:
+    void signUp()
+    {
+        bool done = false;
+        FirebaseAuthManager::shared().createAccount("bench@example.com", "bench-password", [&done](auto, auto) {
+            FirebaseManager::shared().createNewFirebaseUser([&done](auto user, auto) {
+                FirebaseManager::shared().currentUser = user;
+                done = true;
+            });
+        });
+        waitFor([&] { return done; });
+    }
+
+    QTemporaryDir data_;
+    std::unique_ptr<InkvaneServer> server_;
+};
+
+// Counts the page loads of the previews in view until each has loaded.
+bool waitForVisiblePreviews(PreviewTableView* table)
+{
+    return waitFor([table] {
+        for (SignatureTableViewCell* cell : table->visibleCells()) {
+            if (!cell->property("loaded").toBool())
+                return false;
+        }
+        return !table->visibleCells().isEmpty();
+    });
+}
+
+void watchLoads(PreviewTableView* table)
+{
+    for (SignatureTableViewCell* cell : table->visibleCells()) {
+        if (cell->property("watched").toBool())
+            continue;
+        cell->setProperty("watched", true);
+        QObject::connect(cell->wkWebView, &WebPreview::loadFinished, cell, [cell] { cell->setProperty("loaded", true); });
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    const QString screenshot = app.arguments().size() > 1 ? app.arguments().at(1) : QString();
+    QTemporaryDir settingsDirectory;
+    QtSettingsStore settings(settingsDirectory.filePath(QStringLiteral("settings.ini")));
+    AppSettings::install(&settings);
+    AccountWithSignatures account;
+    LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());
+    AppScreens::registerAll();
+
+    QElapsedTimer clock;
+    clock.start();
+    auto* list = instantiateScreen<SignatureTableViewController>(ScreenGroup::Main);
+    MainWindow window(list);
+    qint64 firstPaint = -1;
+    QObject::connect(list->tableView, &PreviewTableView::painted, [&] {
+        if (firstPaint < 0 && SignatureLists::shared().signatures.size() == signatureCount)
+            firstPaint = clock.elapsed();
+    });
+    QObject::connect(list->tableView, &PreviewTableView::painted, [&] { watchLoads(list->tableView); });
+    window.show();
+    if (!waitFor([&] { return firstPaint >= 0; })) {
+        std::fprintf(stderr, "the rows were never painted\n");
+        return 1;
+    }
+    watchLoads(list->tableView);
+    waitForVisiblePreviews(list->tableView);
+    const qint64 previewsLoaded = clock.elapsed();
+    QTest::qWait(SignatureTableViewCell::zoomDelayMs + 200);
+    const double memoryOpened = residentMiB(QCoreApplication::applicationPid());
+    if (!screenshot.isEmpty())
+        window.grab().save(screenshot);
+
+    QScrollBar* scroll = list->tableView->verticalScrollBar();
+    for (int value = 0; value <= scroll->maximum() + scroll->pageStep(); value += scroll->pageStep()) {
+        scroll->setValue(value);
+        watchLoads(list->tableView);
+        waitForVisiblePreviews(list->tableView);
+    }
+    const double memoryScrolled = residentMiB(QCoreApplication::applicationPid());
+
+    std::printf("signatures: %d\n", signatureCount);
+    std::printf("first paint of the rows: %lld ms\n", static_cast<long long>(firstPaint));
+    std::printf("previews in view loaded: %lld ms\n", static_cast<long long>(previewsLoaded));
+    std::printf("web previews alive: %d\n", static_cast<int>(list->tableView->findChildren<WebPreview*>().size()));
+    std::printf("resident memory, opened: %.0f MiB\n", memoryOpened);
+    std::printf("resident memory, after scrolling through all rows: %.0f MiB\n", memoryScrolled);
+    return 0;
+}
