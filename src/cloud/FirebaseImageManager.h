@@ -33,7 +33,6 @@ public:
     using DownloadCompletion = std::function<void(std::vector<ImageDownload>)>;
 
     static constexpr const char* processedIdentifiersKey = "processedIdentifiers";
-    static constexpr qsizetype sizeLimit = 51200;
 
     static FirebaseImageManager& shared();
 
