@@ -1,0 +1,106 @@
+// The editor's preview on the real web engine: texts go into the page as
+// generated, but no script of the signature's own runs, and clicking a link
+// in the preview never navigates it.
+#include "EditorFixture.h"
+
+#include "Platform.h"
+#include "WebEnginePreview.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace inkvane::testing {
+namespace {
+
+constexpr int patience = 20000;
+
+class PreviewSafetyTest : public EditorTest {
+protected:
+    PreviewSafetyTest() { Platform::setWebPreviewFactory({}); }
+
+    WebEnginePreview& enginePreview() { return *qobject_cast<WebEnginePreview*>(editor_->wkSignaturePreview()); }
+
+    // The script's value; none while the page is being replaced.
+    std::optional<QVariant> tryEvaluate(const QString& script)
+    {
+        std::optional<ScriptResult> result;
+        enginePreview().runScript(script, [&result](const ScriptResult& answer) { result = answer; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
+        if (!result || result->error)
+            return std::nullopt;
+        return result->value;
+    }
+
+    QVariant evaluate(const QString& script)
+    {
+        const std::optional<QVariant> value = tryEvaluate(script);
+        EXPECT_TRUE(value) << script.toStdString();
+        return value.value_or(QVariant());
+    }
+
+    void waitForText(const QString& text)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return tryEvaluate("document.body.innerText").value_or(QVariant()).toString().contains(text); },
+            patience));
+    }
+
+    static Signature hostileSignature()
+    {
+        Signature signature = sampleSignature(3);
+        signature.logoUrl.reset();
+        signature.entries[0].detailText = "<script>document.body.setAttribute('data-script', 'ran')</script>Scripted";
+        signature.entries[1].detailText =
+            "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-handler', 'ran')\">Handled";
+        signature.entries[2].detailText = "<a id=\"away\" href=\"https://example.com/away\" target=\"_blank\">Click me</a>";
+        signature.entries[2].url = "https://example.com/also-away";
+        return signature;
+    }
+};
+
+TEST_F(PreviewSafetyTest, TextsGoInAsGeneratedButNoScriptOfTheirsRuns)
+{
+    openEditor(hostileSignature());
+    waitForText("Click me");
+    QTest::qWait(500);
+
+    EXPECT_EQ(evaluate("document.querySelectorAll('script').length").toInt(), 1) << "the markup is in the page";
+    EXPECT_EQ(evaluate("document.getElementById('away') !== null").toBool(), true);
+    EXPECT_TRUE(evaluate("document.body.getAttribute('data-script')").isNull());
+    EXPECT_TRUE(evaluate("document.body.getAttribute('data-handler')").isNull());
+}
+
+TEST_F(PreviewSafetyTest, ClickingALinkNeverLeavesThePage)
+{
+    openEditor(hostileSignature());
+    waitForText("Click me");
+    QTest::qWait(SignatureEditViewController::previewSettleMilliseconds + 200);
+    QWebEngineView* view = enginePreview().view();
+    int loadsStarted = 0;
+    QObject::connect(view->page(), &QWebEnginePage::loadStarted, [&loadsStarted] { ++loadsStarted; });
+    const QJsonObject box =
+        QJsonDocument::fromJson(
+            evaluate("JSON.stringify(document.getElementById('away').getBoundingClientRect())").toString().toUtf8())
+            .object();
+    const double zoom = view->zoomFactor();
+    const QPoint centre(qRound((box["left"].toDouble() + box["width"].toDouble() / 2) * zoom),
+                        qRound((box["top"].toDouble() + box["height"].toDouble() / 2) * zoom));
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    evaluate("document.getElementById('away').addEventListener('click', "
+             "function() { document.body.setAttribute('data-clicked', 'yes'); }); true");
+
+    QTest::mouseMove(surface, centre);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, centre);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier, centre);
+    QTest::qWait(1500);
+
+    EXPECT_TRUE(evaluate("document.body.innerText").toString().contains("Click me"));
+    EXPECT_EQ(evaluate("document.body.getAttribute('data-clicked')").toString(), "yes") << "the click reached the link";
+    EXPECT_EQ(loadsStarted, 0);
+    EXPECT_EQ(view->url().scheme(), "data") << "still the page the editor loaded";
+}
+
+}  // namespace
+}  // namespace inkvane::testing
