@@ -10,12 +10,14 @@ build_dir="$root/build-fuzz"
 
 "$root/scripts/setup.sh"
 CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DINKVANE_BUILD_FUZZERS=ON -DINKVANE_BUILD_APP=OFF -DINKVANE_BUILD_TESTS=OFF -DINKVANE_BUILD_BENCHMARKS=OFF
+    -DINKVANE_BUILD_FUZZERS=ON -DINKVANE_BUILD_SERVER=ON -DINKVANE_BUILD_APP=OFF -DINKVANE_BUILD_TESTS=OFF -DINKVANE_BUILD_BENCHMARKS=OFF
 cmake --build "$build_dir" -j "${INKVANE_JOBS:-2}" --target "$target"
 
-corpus_source="$(find "$root/fuzz" -path "*/corpus" -type d -print | while read -r dir; do
-    [[ -f "$dir/../CMakeLists.txt" ]] && grep -q "$target" "$dir/../CMakeLists.txt" && echo "$dir"; done | head -n 1)"
+# Seeds live in fuzz/<area>/corpus/<target>/, a dictionary (if any) beside
+# them as fuzz/<area>/<target>.dict.
 work_corpus="$build_dir/corpus/$target"
 mkdir -p "$work_corpus"
-[[ -n "$corpus_source" ]] && cp -n "$corpus_source"/* "$work_corpus"/ 2>/dev/null || true
-"$build_dir/bin/$target" -max_total_time="$seconds" -max_len=65536 "$work_corpus"
+seeds="$(find "$root/fuzz" -type d -path "*/corpus/$target" -print -quit)"
+[[ -n "$seeds" ]] && cp -rn "$seeds"/. "$work_corpus"/
+dictionary="$(find "$root/fuzz" -name "$target.dict" -print -quit)"
+"$build_dir/bin/$target" -max_total_time="$seconds" -max_len=65536 ${dictionary:+-dict="$dictionary"} "$work_corpus"

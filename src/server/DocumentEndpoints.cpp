@@ -51,7 +51,8 @@ std::int64_t updateTimeOf(const std::string& text)
 
 void checkOnly(const json& object, std::initializer_list<const char*> allowed, const std::string& what)
 {
-    for (const auto& [key, unused] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::none_of(allowed.begin(), allowed.end(), [&key](const char* name) { return key == name; })) {
             throw ApiError::invalidArgument("Invalid JSON payload received. Unknown name \"" + key + "\" in "
                                             + what + ".");
