@@ -19,6 +19,7 @@
 #include "SignatureLists.h"
 #include "SignatureTableViewCell.h"
 #include "SignatureTableViewController.h"
+#include "WebEngineProcesses.h"
 #include "WebPreview.h"
 
 #include <QApplication>
@@ -38,6 +39,10 @@ using namespace inkvane;
 namespace {
 
 constexpr int signatureCount = 200;
+// A small logo inline, so that no page waits on the network.
+constexpr const char* logoDataUrl =
+    "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+    "<rect width='120' height='120' rx='24' fill='%230E326A'/></svg>";
 
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
 {
@@ -46,7 +51,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
 
 Signature sampleSignature(int number)
 {
-    Signature signature = Signature::makeBlank("https://example.invalid/logo.png");
+    Signature signature = Signature::makeBlank(logoDataUrl);
     const char* texts[] = {"Ann Example", "Head of Design", "ann@example.com", "+1 555 123 4567", "example.com"};
     for (int i = 0; i < 5; ++i) {
         SignatureEntry entry = SignatureEntry::makeNew();
@@ -61,7 +66,7 @@ Signature sampleSignature(int number)
 }
 
 // Resident memory of a process and of every process it started, in MiB.
-double residentMiB(qint64 pid)
+double residentMiB(qint64 pid, bool withChildren = true)
 {
     double total = 0;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -71,6 +76,8 @@ double residentMiB(qint64 pid)
                 total += line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
         }
     }
+    if (!withChildren)
+        return total;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile children(tasks.filePath(task + QStringLiteral("/children")));
@@ -125,7 +132,7 @@ private:
     std::unique_ptr<InkvaneServer> server_;
 };
 
-// Counts the page loads of the previews in view until each has loaded.
+// Waits until the preview of every row in view has loaded its page.
 bool waitForVisiblePreviews(PreviewTableView* table)
 {
     return waitFor([table] {
@@ -151,6 +158,7 @@ void watchLoads(PreviewTableView* table)
 
 int main(int argc, char** argv)
 {
+    WebEngineProcesses::shareOneRenderer();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const QString screenshot = app.arguments().size() > 1 ? app.arguments().at(1) : QString();
@@ -181,6 +189,7 @@ int main(int argc, char** argv)
     const qint64 previewsLoaded = clock.elapsed();
     QTest::qWait(SignatureTableViewCell::zoomDelayMs + 200);
     const double memoryOpened = residentMiB(QCoreApplication::applicationPid());
+    const double applicationOnly = residentMiB(QCoreApplication::applicationPid(), false);
     if (!screenshot.isEmpty())
         window.grab().save(screenshot);
 
@@ -196,7 +205,7 @@ int main(int argc, char** argv)
     std::printf("first paint of the rows: %lld ms\n", static_cast<long long>(firstPaint));
     std::printf("previews in view loaded: %lld ms\n", static_cast<long long>(previewsLoaded));
     std::printf("web previews alive: %d\n", static_cast<int>(list->tableView->findChildren<WebPreview*>().size()));
-    std::printf("resident memory, opened: %.0f MiB\n", memoryOpened);
+    std::printf("resident memory, opened: %.0f MiB (application process alone %.0f MiB)\n", memoryOpened, applicationOnly);
     std::printf("resident memory, after scrolling through all rows: %.0f MiB\n", memoryScrolled);
     return 0;
 }

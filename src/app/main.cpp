@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "DebugLog.h"
+#include "WebEngineProcesses.h"
 
 #include <QApplication>
 
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    inkvane::WebEngineProcesses::shareOneRenderer();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);

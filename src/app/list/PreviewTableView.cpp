@@ -141,6 +141,8 @@ void PreviewTableView::layOutCells()
         SignatureTableViewCell* cell = found != kept.end() ? *found : takeCell(spare);
         if (found == kept.end())
             kept.push_back(cell);
+        cell->setGeometry(rectForRow(index));
+        cell->show();
         if (cell->indexPath != index || cell->configuredGeneration != generation_) {
             cell->indexPath = index;
             cell->configuredGeneration = generation_;
@@ -148,8 +150,6 @@ void PreviewTableView::layOutCells()
             cell->setActions(dataSource_->trailingActions(index));
         }
         cell->setSelected(selected_ && *selected_ == index);
-        cell->setGeometry(rectForRow(index));
-        cell->show();
     }
     for (SignatureTableViewCell* cell : spare) {
         cell->hide();
