@@ -27,8 +27,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -44,9 +45,24 @@ constexpr const char* logoDataUrl =
     "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
     "<rect width='120' height='120' rx='24' fill='%230E326A'/></svg>";
 
+// Runs the event loop until `done` holds. Unlike QTest::qWaitFor it never
+// sleeps between events, which would starve the web engine's messages on
+// the main thread and slow every page load down.
 bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
 {
-    return QTest::qWaitFor(done, milliseconds);
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > milliseconds)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    return done();
 }
 
 Signature sampleSignature(int number)
@@ -187,7 +203,9 @@ int main(int argc, char** argv)
     watchLoads(list->tableView);
     waitForVisiblePreviews(list->tableView);
     const qint64 previewsLoaded = clock.elapsed();
-    QTest::qWait(SignatureTableViewCell::zoomDelayMs + 200);
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > SignatureTableViewCell::zoomDelayMs + 200; });
     const double memoryOpened = residentMiB(QCoreApplication::applicationPid());
     const double applicationOnly = residentMiB(QCoreApplication::applicationPid(), false);
     if (!screenshot.isEmpty())
