@@ -56,6 +56,10 @@ void AuthViewController::buildView()
     auto* icon = new QLabel(card);
     icon->setPixmap(ImageAssets::icon(QStringLiteral("app_icon")).pixmap(QSize(64, 64), devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
+    lTitle_ = new QLabel(card);
+    lTitle_->setObjectName(QStringLiteral("lTitle"));
+    lTitle_->setAlignment(Qt::AlignCenter);
+    lTitle_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: #0E326A;"));
 
     tfEmail = new StyledTextField(card);
     tfEmail->setObjectName(QStringLiteral("tfEmail"));
@@ -87,6 +91,7 @@ void AuthViewController::buildView()
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(12);
     layout->addWidget(icon);
+    layout->addWidget(lTitle_);
     layout->addSpacing(8);
     layout->addWidget(tfEmail);
     layout->addWidget(tfPassword);
@@ -123,6 +128,7 @@ void AuthViewController::viewDidLoad()
 {
     setMinimumSize(460, 520);
     bSkip->setVisible(showsSkip);
+    lTitle_->setText(navigationTitle());
     bSignUpSignIn->setText(isSignIn() ? tr("Sign In") : tr("Sign Up"));
     bSwitchSignInSignUp->setText(isSignIn() ? tr("New here? Create an account") : tr("Have an account? Sign in"));
     for (StyledButton* button : {bSwitchSignInSignUp, bSkip})

@@ -60,6 +60,8 @@ private:
     void closeAndNotify();
     void sendPasswordReset(const QString& email);
     AuthViewController* makeOtherMode() const;
+
+    QLabel* lTitle_ = nullptr;
 };
 
 }  // namespace inkvane

@@ -4,6 +4,7 @@
 #include "ViewController.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace inkvane {
@@ -16,7 +17,7 @@ ModalSheet::ModalSheet(ViewController* screen, QWidget* parentWindow)
     setWindowModality(Qt::WindowModal);
     setWindowTitle(screen->navigationTitle().isEmpty() ? QStringLiteral("Inkvane") : screen->navigationTitle());
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(1, 1, 1, 1);
     layout->addWidget(screen);
     connect(screen, &ViewController::navigationItemChanged, this, [this] {
         if (!screen_->navigationTitle().isEmpty())
@@ -43,13 +44,54 @@ void ModalSheet::closeEvent(QCloseEvent* event)
     reject();
 }
 
+// A thin frame, so the sheet stands out from the window beneath even where
+// no window manager draws one.
+void ModalSheet::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(QColor(0xC9, 0xCE, 0xD3));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void ModalSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    dimParentWindow();
     if (QWidget* host = parentWidget()) {
         const QPoint centre = host->mapToGlobal(host->rect().center());
         move(centre.x() - width() / 2, std::max(host->mapToGlobal(QPoint(0, 0)).y() + 24, centre.y() - height() / 2));
     }
+}
+
+void ModalSheet::dimParentWindow()
+{
+    QWidget* host = parentWidget();
+    if (!host || dimming_)
+        return;
+    dimming_ = new QWidget(host);
+    dimming_->setObjectName(QStringLiteral("sheetDimming"));
+    dimming_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    dimming_->setStyleSheet(QStringLiteral("background: rgba(14, 20, 30, 40);"));
+    dimming_->setGeometry(host->rect());
+    dimming_->show();
+    dimming_->raise();
+    host->installEventFilter(this);
+}
+
+void ModalSheet::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    delete dimming_;
+}
+
+bool ModalSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (dimming_ && watched == parentWidget() && event->type() == QEvent::Resize)
+        dimming_->setGeometry(parentWidget()->rect());
+    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace inkvane

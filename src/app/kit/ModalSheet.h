@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 namespace inkvane {
 
 class ViewController;
 
 // The window-modal sheet in which a presented screen sits, over its
-// presenter's window. Escape and the close button ask the presenter to
+// presenter's window, which it shades while open. Escape and the close button ask the presenter to
 // dismiss the screen, unless the screen is full-screen.
 class ModalSheet : public QDialog {
     Q_OBJECT
@@ -20,11 +21,17 @@ protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool userMayClose() const;
+    void dimParentWindow();
 
     ViewController* screen_;
+    // Shades the window beneath while the sheet is open.
+    QPointer<QWidget> dimming_;
 };
 
 }  // namespace inkvane
