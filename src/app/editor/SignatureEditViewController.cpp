@@ -60,9 +60,13 @@ SignatureEditViewController::SignatureEditViewController(QWidget* parent)
     : ViewController(parent)
     , tableView_(new SignatureFormView)
     , previewSettleTimer_(new QTimer(this))
+    , deviceWriteTimer_(new QTimer(this))
     , exporter_(std::make_unique<SignatureExporter>(this))
 {
     setObjectName(QStringLiteral("SignatureEditViewController"));
+    deviceWriteTimer_->setSingleShot(true);
+    deviceWriteTimer_->setInterval(deviceWriteDelayMilliseconds);
+    connect(deviceWriteTimer_, &QTimer::timeout, this, &SignatureEditViewController::writeToDevice);
     previewSettleTimer_->setSingleShot(true);
     previewSettleTimer_->setInterval(previewSettleMilliseconds);
     connect(previewSettleTimer_, &QTimer::timeout, this, [this] {
@@ -73,7 +77,10 @@ SignatureEditViewController::SignatureEditViewController(QWidget* parent)
     buildBarActions();
 }
 
-SignatureEditViewController::~SignatureEditViewController() = default;
+SignatureEditViewController::~SignatureEditViewController()
+{
+    writeToDevice();
+}
 
 void SignatureEditViewController::buildView()
 {
@@ -156,6 +163,7 @@ void SignatureEditViewController::restoreSplitter()
 void SignatureEditViewController::viewWillDisappear()
 {
     dismissKeyboard();
+    writeToDevice();
     AppSettings::qsettings().setValue(splitterStateKey, splitter_->saveState());
     if (delegate)
         saveToAccount();
@@ -175,15 +183,39 @@ void SignatureEditViewController::saveToAccount()
     });
 }
 
+// The preview starts loading first, since the web engine works in a process
+// of its own. The signature list takes the working copy at once; the copy
+// on the device is written once the preview shows the change (or shortly
+// after, should it not load), so that the write, which waits for the disk,
+// does not hold up the preview.
 void SignatureEditViewController::saveAndRefresh()
 {
     if (!signature)
         return;
-    LocalSignatureStore store = AppSettings::localSignatures();
-    store.upsertLocalSignature(*signature);
-    SignatureLists::shared().signatures = store.loadLocalSignatures();
-    tableView_->reloadData();
     reloadPreview();
+    refreshSignatureList();
+    tableView_->reloadData();
+    deviceWritePending_ = true;
+    deviceWriteTimer_->start();
+}
+
+void SignatureEditViewController::refreshSignatureList()
+{
+    std::vector<Signature> signatures = AppSettings::localSignatures().loadLocalSignatures();
+    if (const auto index = LocalSignatureStore::indexOfSignature(signatures, *signature))
+        signatures[*index] = *signature;
+    else
+        signatures.push_back(*signature);
+    SignatureLists::shared().signatures = std::move(signatures);
+}
+
+void SignatureEditViewController::writeToDevice()
+{
+    if (!deviceWritePending_ || !signature)
+        return;
+    deviceWritePending_ = false;
+    deviceWriteTimer_->stop();
+    AppSettings::localSignatures().upsertLocalSignature(*signature);
 }
 
 void SignatureEditViewController::reloadPreview()
@@ -194,6 +226,8 @@ void SignatureEditViewController::reloadPreview()
 
 void SignatureEditViewController::previewDidFinishLoading()
 {
+    if (deviceWritePending_)
+        QTimer::singleShot(0, this, &SignatureEditViewController::writeToDevice);
     pendingPreviewLoads_ = std::max(0, pendingPreviewLoads_ - 1);
     previewSettleTimer_->start();
     if (pendingPreviewLoads_ > 0)

@@ -48,6 +48,8 @@ public:
     // How long after a page has loaded the preview is zoomed and scrolled.
     static constexpr int previewSettleMilliseconds = 500;
     static constexpr double previewZoom = 0.9;
+    // The longest an edit waits to be written to the device.
+    static constexpr int deviceWriteDelayMilliseconds = 300;
 
     explicit SignatureEditViewController(QWidget* parent = nullptr);
     ~SignatureEditViewController() override;
@@ -117,6 +119,8 @@ private:
     void buildBarActions();
     void restoreSplitter();
     void reloadPreview();
+    void refreshSignatureList();
+    void writeToDevice();
     void previewDidFinishLoading();
     void whenPreviewLoaded(std::function<void()> action);
     void commitPendingEdit();
@@ -133,6 +137,8 @@ private:
     QWidget* vWebViewContainer_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QTimer* previewSettleTimer_;
+    QTimer* deviceWriteTimer_;
+    bool deviceWritePending_ = false;
     std::unique_ptr<SignatureExporter> exporter_;
     int pendingPreviewLoads_ = 0;
     std::vector<std::function<void()>> afterPreviewLoad_;

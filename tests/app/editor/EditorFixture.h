@@ -131,7 +131,13 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
-    std::vector<Signature> storedSignatures() { return AppSettings::localSignatures().loadLocalSignatures(); }
+    // What is on the device once the editor's pending write has happened
+    // (it follows the preview's load).
+    std::vector<Signature> storedSignatures()
+    {
+        settle();
+        return AppSettings::localSignatures().loadLocalSignatures();
+    }
 
     TemporaryDirectory directory_;
     QtSettingsStore settings_;

@@ -91,6 +91,23 @@ TEST_F(SignatureEditViewControllerTest, AnEditIsStoredOnTheDeviceListedAndRedraw
     EXPECT_TRUE(preview().html().contains("Jane Doe"));
 }
 
+TEST_F(SignatureEditViewControllerTest, TheDeviceCopyIsWrittenAfterThePreviewLoadsOrAfterAShortWhile)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    const auto onDevice = [] { return AppSettings::localSignatures().loadLocalSignatures(); };
+
+    editor->saveAndRefresh();
+    EXPECT_TRUE(onDevice().empty()) << "the preview's load comes first";
+    EXPECT_EQ(SignatureLists::shared().signatures.size(), 1u) << "the list has the copy at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().size() == 1; }, 1000));
+
+    preview().blockSignals(true);
+    typeInto(entryField(0, "tfText"), "No load finished");
+    QTest::qWait(SignatureEditViewController::deviceWriteDelayMilliseconds / 2);
+    EXPECT_EQ(onDevice().at(0).entries[0].detailText, "Entry 0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().at(0).entries[0].detailText == "No load finished"; }, 2000));
+}
+
 TEST_F(SignatureEditViewControllerTest, LeavingAFieldEndsItsEditEvenWhenUnchanged)
 {
     Signature signature = sampleSignature(1);

@@ -1,0 +1,173 @@
+// Time from an edit in the signature editor's form to the preview's
+// load-finished, for a signature of 50 entries, on the real web engine:
+// the user replaces an entry's text and presses Return; the editor stores
+// the record on the device, refreshes the form, renders the HTML and loads
+// it into the preview. Run under Xvfb (see run-editor-benchmark.sh).
+#include "AppDelegate.h"
+#include "AppSettings.h"
+#include "EditorScreens.h"
+#include "FormTextField.h"
+#include "NavigationViewController.h"
+#include "QtSettingsStore.h"
+#include "SignatureEditViewController.h"
+#include "SignatureEntryTableViewCell.h"
+#include "SignatureFormView.h"
+#include "WebPreview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace inkvane;
+
+namespace {
+
+constexpr int entryCount = 50;
+constexpr int warmUpEdits = 5;
+// Time between two edits, as a quick typist leaves it (not measured).
+constexpr int pauseBetweenEditsMs = 200;
+// A small icon inline, so that no page waits on the network.
+constexpr const char* iconDataUrl =
+    "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24'>"
+    "<circle cx='12' cy='12' r='10' fill='%231338E5'/></svg>";
+
+Signature fiftyEntrySignature()
+{
+    Signature signature = Signature::makeBlank(
+        "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
+        "<rect width='120' height='120' rx='24' fill='%230E326A'/></svg>");
+    const char* links[] = {"ann@example.com", "+1 555 123 4567", "example.com", ""};
+    for (int index = 0; index < entryCount; ++index) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = "Entry " + std::to_string(index);
+        entry.url = links[index % 4];
+        entry.row = index / 3;
+        entry.column = index % 3;
+        entry.isTopEntry = index < 10;
+        entry.isBottomEntry = index >= 40;
+        entry.fontFamily = index % 2 ? "Georgia" : "Arial";
+        entry.textColor = index % 2 ? "#0e326a" : "#3d4650";
+        entry.iconUrl = index % 5 == 0 ? iconDataUrl : "";
+        entry.rowDividerEnabled = index % 7 == 0;
+        signature.entries.push_back(entry);
+    }
+    return signature;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile90(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[(values.size() * 9) / 10];
+}
+
+// The editor pushed on a navigation stack in a shown window, with its own
+// settings file, as the signature list opens it.
+class OpenEditor {
+public:
+    OpenEditor()
+        : settings_(directory_.filePath(QStringLiteral("settings.ini")))
+    {
+        AppSettings::install(&settings_);
+        navigation_ = new NavigationViewController(new ViewController);
+        navigation_->resize(1200, 800);
+        navigation_->show();
+        navigation_->notifyWillAppear();
+        editor_ = new SignatureEditViewController;
+        editor_->setSignature(fiftyEntrySignature());
+        navigation_->pushViewController(editor_, false);
+        QTest::qWaitForWindowExposed(navigation_);
+        QTest::qWait(1500);
+    }
+    ~OpenEditor()
+    {
+        delete navigation_;
+        AppSettings::install(nullptr);
+    }
+
+    struct Timing {
+        double synchronousMs = 0;
+        double loadedMs = 0;
+    };
+
+    // Types a new text into the entry at `row` and presses Return.
+    Timing edit(int row, const QString& text)
+    {
+        auto* field = editor_->tableView()->entryCell(row)->findChild<FormTextField*>(QStringLiteral("tfText"));
+        field->setText(text);
+        // A plain event loop: the web engine's own tasks run on this thread,
+        // and a wait that sleeps between passes would delay each of them.
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        bool loaded = false;
+        double loadedMs = 0;
+        QElapsedTimer timer;
+        const auto connection = QObject::connect(editor_->wkSignaturePreview(), &WebPreview::loadFinished, &loop, [&] {
+            loadedMs = timer.nsecsElapsed() / 1e6;
+            loaded = true;
+            loop.quit();
+        });
+        timer.start();
+        QTest::keyClick(field, Qt::Key_Return);
+        const double synchronousMs = timer.nsecsElapsed() / 1e6;
+        if (!loaded)
+            loop.exec();
+        QObject::disconnect(connection);
+        return Timing{synchronousMs, loadedMs};
+    }
+
+private:
+    QTemporaryDir directory_;
+    QtSettingsStore settings_;
+    NavigationViewController* navigation_;
+    SignatureEditViewController* editor_;
+};
+
+void BM_EditToPreviewLoaded(benchmark::State& state)
+{
+    OpenEditor editor;
+    for (int edit = 0; edit < warmUpEdits; ++edit)
+        editor.edit(edit, QStringLiteral("Warm-up %1").arg(edit));
+    std::vector<double> loaded;
+    std::vector<double> synchronous;
+    int edit = 0;
+    for (auto _ : state) {
+        const OpenEditor::Timing timing = editor.edit(edit % entryCount, QStringLiteral("Edited text %1").arg(edit));
+        ++edit;
+        loaded.push_back(timing.loadedMs);
+        synchronous.push_back(timing.synchronousMs);
+        state.SetIterationTime(timing.loadedMs / 1000.0);
+        QTest::qWait(pauseBetweenEditsMs);
+    }
+    state.counters["median_ms"] = median(loaded);
+    state.counters["p90_ms"] = percentile90(loaded);
+    state.counters["form_and_html_median_ms"] = median(synchronous);
+}
+BENCHMARK(BM_EditToPreviewLoaded)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    AppDelegate::forceLightAppearance();
+    EditorScreens::registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
