@@ -12,6 +12,8 @@
 #include "SignatureEditViewController.h"
 #include "SignatureEntryTableViewCell.h"
 #include "SignatureFormView.h"
+#include "HtmlGenerator.h"
+#include "WebEnginePreview.h"
 #include "WebPreview.h"
 
 #include <QApplication>
@@ -157,6 +159,70 @@ void BM_EditToPreviewLoaded(benchmark::State& state)
     state.counters["form_and_html_median_ms"] = median(synchronous);
 }
 BENCHMARK(BM_EditToPreviewLoaded)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same page loaded into a bare preview, without the
+// editor (the web engine's own share of the figure above).
+void BM_PreviewLoadAlone(benchmark::State& state)
+{
+    WebEnginePreview preview;
+    preview.resize(480, 750);
+    preview.setZoomFactor(SignatureEditViewController::previewZoom);
+    preview.show();
+    QTest::qWaitForWindowExposed(&preview);
+    Signature signature = fiftyEntrySignature();
+    std::vector<double> loaded;
+    int edit = 0;
+    for (auto _ : state) {
+        signature.entries[edit % entryCount].detailText = "Edited text " + std::to_string(edit);
+        ++edit;
+        const QString html = QString::fromStdString(HtmlGenerator::generateHtml(signature));
+        QEventLoop loop;
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        QElapsedTimer timer;
+        double loadedMs = 0;
+        const auto connection = QObject::connect(&preview, &WebPreview::loadFinished, &loop, [&] {
+            loadedMs = timer.nsecsElapsed() / 1e6;
+            loop.quit();
+        });
+        timer.start();
+        preview.loadHtml(html);
+        loop.exec();
+        QObject::disconnect(connection);
+        loaded.push_back(loadedMs);
+        state.SetIterationTime(loadedMs / 1000.0);
+        QTest::qWait(pauseBetweenEditsMs);
+    }
+    state.counters["median_ms"] = median(loaded);
+}
+BENCHMARK(BM_PreviewLoadAlone)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// Opening the editor on the 50-entry signature: making the screen and its
+// form with every row, up to the first load of the preview being started.
+void BM_OpenEditorWithFiftyEntries(benchmark::State& state)
+{
+    QTemporaryDir directory;
+    QtSettingsStore settings(directory.filePath(QStringLiteral("settings.ini")));
+    AppSettings::install(&settings);
+    auto* navigation = new NavigationViewController(new ViewController);
+    navigation->resize(1200, 800);
+    navigation->show();
+    navigation->notifyWillAppear();
+    const Signature signature = fiftyEntrySignature();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* editor = new SignatureEditViewController;
+        editor->setSignature(signature);
+        navigation->pushViewController(editor, false);
+        QApplication::processEvents();
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        navigation->popViewController(false);
+        QTest::qWait(100);
+    }
+    delete navigation;
+    AppSettings::install(nullptr);
+}
+BENCHMARK(BM_OpenEditorWithFiftyEntries)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "FirebaseImageManager.h"
 #include "FirebaseManager.h"
 #include "IconHelperViewControllerDelegate.h"
+#include "Palette.h"
 #include "ProgressView.h"
 
 #include <QHBoxLayout>
@@ -40,9 +41,16 @@ IconHelperViewController::IconHelperViewController(QWidget* parent)
     buildView();
 }
 
-QListWidget* IconHelperViewController::makeGrid(const QString& objectName)
+QListWidget* IconHelperViewController::makeGrid(const QString& objectName, const QString& emptyText)
 {
     auto* grid = new QListWidget(this);
+    auto* empty = new QLabel(emptyText, grid->viewport());
+    empty->setObjectName(QStringLiteral("emptyGridLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::placeholderGray().name()));
+    auto* emptyLayout = new QVBoxLayout(grid->viewport());
+    emptyLayout->addWidget(empty);
     grid->setObjectName(objectName);
     grid->setViewMode(QListView::IconMode);
     grid->setIconSize(QSize(thumbnailSide, thumbnailSide));
@@ -74,8 +82,8 @@ void IconHelperViewController::buildView()
         font.setBold(true);
         header->setFont(font);
     }
-    userGrid_ = makeGrid(QStringLiteral("userImagesGrid"));
-    publicGrid_ = makeGrid(QStringLiteral("publicImagesGrid"));
+    userGrid_ = makeGrid(QStringLiteral("userImagesGrid"), tr("Images you upload for logos and icons appear here."));
+    publicGrid_ = makeGrid(QStringLiteral("publicImagesGrid"), tr("No default icons to show."));
 
     auto* top = new QHBoxLayout;
     top->addWidget(searchBar_, 1);
@@ -217,6 +225,7 @@ void IconHelperViewController::reloadGrid()
 void IconHelperViewController::fillGrid(QListWidget* grid, const std::vector<ImageDownload>& images)
 {
     grid->clear();
+    grid->viewport()->findChild<QLabel*>(QStringLiteral("emptyGridLabel"))->setVisible(images.empty());
     for (const ImageDownload& image : images) {
         auto* item = new QListWidgetItem(grid);
         item->setToolTip(image.imageData.url.toString());

@@ -54,7 +54,7 @@ private:
     using Store = std::function<void(std::vector<ImageDownload>)>;
 
     void buildView();
-    QListWidget* makeGrid(const QString& objectName);
+    QListWidget* makeGrid(const QString& objectName, const QString& emptyText);
     void loadImages();
     void loadFolder(const std::string& folder, Store store, std::function<void()> then);
     void loadUserImages(std::function<void()> then);

@@ -84,9 +84,10 @@ SignatureEditViewController::~SignatureEditViewController()
 
 void SignatureEditViewController::buildView()
 {
-    setStyleSheet(EditorStyle::styleSheet());
+    tableView_->setStyleSheet(EditorStyle::styleSheet());
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setObjectName(QStringLiteral("editorSplitter"));
+    splitter_->setHandleWidth(1);
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(tableView_);
     splitter_->addWidget(buildPreviewPane());
@@ -104,6 +105,10 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     vWebViewContainer_ = new QWidget;
     vWebViewContainer_->setObjectName(QStringLiteral("vWebViewContainer"));
     vWebViewContainer_->setMinimumWidth(320);
+    vWebViewContainer_->setAutoFillBackground(true);
+    QPalette white = vWebViewContainer_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    vWebViewContainer_->setPalette(white);
     wkSignaturePreview_ = Platform::createWebPreview(vWebViewContainer_);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
