@@ -50,11 +50,6 @@ void ProgressView::updateProgress(int done, int total)
     progressLabel_->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
 }
 
-QString ProgressView::progressText() const
-{
-    return progressLabel_->text();
-}
-
 bool ProgressView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize)

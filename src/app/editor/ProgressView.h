@@ -15,7 +15,6 @@ public:
     explicit ProgressView(QWidget* covered, const QString& title = QStringLiteral("Loading..."));
 
     void updateProgress(int done, int total);
-    QString progressText() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

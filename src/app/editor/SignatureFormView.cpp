@@ -143,7 +143,6 @@ void SignatureFormView::setEditing(bool editing)
     for (const Row& row : rows_)
         row.cell->setEditing(editing);
     sectionHeader_->showEditing(editing);
-    emit editingChanged(editing);
 }
 
 }  // namespace inkvane

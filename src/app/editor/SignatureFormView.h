@@ -35,9 +35,6 @@ public:
     int numberOfEntryRows() const { return static_cast<int>(rows_.size()); }
     SignatureEntryTableViewCell* entryCell(int row) const;
 
-signals:
-    void editingChanged(bool editing);
-
 private:
     struct Row {
         std::string identifier;

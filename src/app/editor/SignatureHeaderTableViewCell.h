@@ -34,7 +34,6 @@ public:
 
     // Takes a fresh copy of the record and shows it.
     void configure(const Signature& signature);
-    const std::optional<Signature>& signature() const { return signature_; }
 
     // The text of the "Logo Info" alert, ending with the support address.
     static QString logoInfoMessage(const QString& supportEmail);
