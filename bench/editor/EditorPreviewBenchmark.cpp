@@ -64,6 +64,13 @@ Signature fiftyEntrySignature()
     return signature;
 }
 
+void showOnScreen(QWidget* window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        qFatal("The benchmark's window never appeared");
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -86,12 +93,11 @@ public:
         AppSettings::install(&settings_);
         navigation_ = new NavigationViewController(new ViewController);
         navigation_->resize(1200, 800);
-        navigation_->show();
+        showOnScreen(navigation_);
         navigation_->notifyWillAppear();
         editor_ = new SignatureEditViewController;
         editor_->setSignature(fiftyEntrySignature());
         navigation_->pushViewController(editor_, false);
-        QTest::qWaitForWindowExposed(navigation_);
         QTest::qWait(1500);
     }
     ~OpenEditor()
@@ -167,8 +173,7 @@ void BM_PreviewLoadAlone(benchmark::State& state)
     WebEnginePreview preview;
     preview.resize(480, 750);
     preview.setZoomFactor(SignatureEditViewController::previewZoom);
-    preview.show();
-    QTest::qWaitForWindowExposed(&preview);
+    showOnScreen(&preview);
     Signature signature = fiftyEntrySignature();
     std::vector<double> loaded;
     int edit = 0;
