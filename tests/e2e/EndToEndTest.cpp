@@ -14,7 +14,7 @@
 #include "Platform.h"
 #include "QtSettingsStore.h"
 #include "ScriptedFileDialogs.h"
-#include "ShareFileDialog.h"
+#include "ShareFileViewController.h"
 #include "SignUpViewController.h"
 #include "SignatureDecoder.h"
 #include "SignatureEditViewController.h"
@@ -191,7 +191,7 @@ TEST_F(EndToEndTest, SignUpDesignPreviewCopyExportAndImportASignature)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(typedName));
 
     window().commandAction(MenuCommand::ExportJson)->trigger();
-    auto* share = waitForWidget<ShareFileDialog>();
+    auto* share = waitForWidget<ShareFileViewController>();
     ASSERT_NE(share, nullptr);
     const std::filesystem::path exported = share->filePath().toStdString();
     const Signature written = SignatureDecoder::decode(FileText::read(exported));

@@ -7,7 +7,7 @@
 #include "FileText.h"
 #include "HtmlGenerator.h"
 #include "Platform.h"
-#include "ShareFileDialog.h"
+#include "ShareFileViewController.h"
 #include "WebPreview.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@
 
 namespace inkvane {
 
-SignatureExporter::SignatureExporter(QWidget* presenter)
+SignatureExporter::SignatureExporter(ViewController* presenter)
     : presenter_(presenter)
 {
 }
@@ -103,8 +103,7 @@ std::optional<std::filesystem::path> SignatureExporter::exportJson(const Signatu
         presentExportFailure(QString::fromUtf8(failure.what()));
         return std::nullopt;
     }
-    auto* share = new ShareFileDialog(QString::fromStdString(file.string()), presenter_);
-    share->open();
+    presenter_->present(new ShareFileViewController(QString::fromStdString(file.string())), true);
     return file;
 }
 

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <optional>
 
-class QWidget;
-
 namespace inkvane {
 
+class ViewController;
 class WebPreview;
 
 // The ways a signature leaves the editor: its HTML as text on the
@@ -21,7 +20,7 @@ public:
     static constexpr int copiedConfirmationMilliseconds = 1250;
 
     // `presenter`: the screen over which alerts and dialogs appear.
-    explicit SignatureExporter(QWidget* presenter);
+    explicit SignatureExporter(ViewController* presenter);
 
     void copyHtml(const Signature& signature);
     // Runs the selection script in `preview`, which must show the
@@ -41,7 +40,7 @@ private:
     void presentCopiedConfirmation();
     void presentExportFailure(const QString& reason);
 
-    QWidget* presenter_;
+    ViewController* presenter_;
 };
 
 }  // namespace inkvane

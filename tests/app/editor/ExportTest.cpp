@@ -4,7 +4,7 @@
 #include "HelpSheet.h"
 #include "HtmlGenerator.h"
 #include "Palette.h"
-#include "ShareFileDialog.h"
+#include "ShareFileViewController.h"
 #include "SignatureDecoder.h"
 #include "SignatureExporter.h"
 
@@ -33,18 +33,14 @@ protected:
         settle();
     }
 
-    ShareFileDialog* shareDialog()
+    ShareFileViewController* shareDialog()
     {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* dialog = qobject_cast<ShareFileDialog*>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
+        return editor_ ? qobject_cast<ShareFileViewController*>(editor_->presentedViewController()) : nullptr;
     }
 
     std::filesystem::path exportedFile()
     {
-        ShareFileDialog* dialog = shareDialog();
+        ShareFileViewController* dialog = shareDialog();
         EXPECT_NE(dialog, nullptr);
         const std::filesystem::path file = dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
         exported_.push_back(file);
@@ -152,7 +148,7 @@ TEST_F(ExportTest, ShareDialogSavesACopyCopiesThePathAndOpensTheFolder)
     navigation_->perform(MenuCommand::ExportJson);
     settle();
     const std::filesystem::path file = exportedFile();
-    ShareFileDialog* dialog = shareDialog();
+    ShareFileViewController* dialog = shareDialog();
     ASSERT_NE(dialog, nullptr);
 
     QTest::mouseClick(find<QPushButton>("bCopyPath", dialog), Qt::LeftButton);

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "ViewController.h"
 
 namespace inkvane {
 
 // The desktop's share sheet for one exported file: save a copy elsewhere,
-// show it in the file manager, or copy its path. A window-modal sheet
-// that deletes itself when closed.
-class ShareFileDialog : public QDialog {
+// show it in the file manager, or copy its path.
+class ShareFileViewController : public ViewController {
     Q_OBJECT
 public:
-    ShareFileDialog(const QString& filePath, QWidget* parent);
+    explicit ShareFileViewController(const QString& filePath, QWidget* parent = nullptr);
 
     const QString& filePath() const { return filePath_; }
 
@@ -20,7 +19,7 @@ public slots:
     void copyPath();
 
 private:
-    void presentFailure(const QString& title, const QString& message);
+    void buildView();
 
     QString filePath_;
 };
