@@ -177,6 +177,7 @@ int main(int argc, char** argv)
     WebEngineProcesses::shareOneRenderer();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    WebEngineProcesses::composeInSoftwareWithoutGpu();
     const QString screenshot = app.arguments().size() > 1 ? app.arguments().at(1) : QString();
     QTemporaryDir settingsDirectory;
     QtSettingsStore settings(settingsDirectory.filePath(QStringLiteral("settings.ini")));

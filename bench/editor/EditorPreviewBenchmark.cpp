@@ -16,6 +16,8 @@
 #include "WebEnginePreview.h"
 #include "WebPreview.h"
 
+#include "WebEngineProcesses.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -233,9 +235,11 @@ BENCHMARK(BM_OpenEditorWithFiftyEntries)->UseManualTime()->Iterations(10)->Unit(
 
 int main(int argc, char** argv)
 {
+    WebEngineProcesses::shareOneRenderer();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     AppDelegate::forceLightAppearance();
+    WebEngineProcesses::composeInSoftwareWithoutGpu();
     EditorScreens::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the editor benchmark under Xvfb on the real web engine, as the
-# application runs there (Chromium without GPU). Set QT_QUICK_BACKEND=software
-# to measure with Qt Quick's software renderer (see docs/performance.md).
+# application runs there (Chromium without GPU). Set QT_QUICK_BACKEND
+# to choose a Qt Quick renderer yourself (see docs/performance.md).
 # Usage: run-editor-benchmark.sh BUILD_DIR [benchmark options]
 set -euo pipefail
 build_dir="${1:?build directory}"

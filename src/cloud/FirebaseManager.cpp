@@ -1,5 +1,7 @@
 #include "FirebaseManager.h"
 
+#include <utility>
+
 #include "DebugLog.h"
 #include "FirebaseAuthManager.h"
 #include "FirebaseStorageService.h"
@@ -206,12 +208,27 @@ void FirebaseManager::writeSignature(const std::string& documentPath, const Sign
     } catch (const std::exception&) {
         return;
     }
-    firestore_->setDocument(documentPath, fields, [completion = std::move(completion)](std::optional<CloudError> error) {
+    ++pendingSignatureWrites_;
+    firestore_->setDocument(documentPath, fields, [this, completion = std::move(completion)](std::optional<CloudError> error) {
         if (error) {
             debugLog("Error adding email signature: " + describe(*error));
         }
         completion(std::move(error));
+        if (--pendingSignatureWrites_ == 0) {
+            for (auto& then : std::exchange(signatureWritesSettled_, {})) {
+                then();
+            }
+        }
     });
+}
+
+void FirebaseManager::whenSignatureWritesSettle(std::function<void()> then)
+{
+    if (pendingSignatureWrites_ == 0) {
+        then();
+        return;
+    }
+    signatureWritesSettled_.push_back(std::move(then));
 }
 
 void FirebaseManager::deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion)

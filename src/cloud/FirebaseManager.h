@@ -49,6 +49,11 @@ public:
     void addTemplateSignature(const Signature& signature, ErrorCompletion completion);
     void deleteTemplateSignature(const std::string& signatureId, ErrorCompletion completion);
     void deleteUserData(const std::string& userId, ErrorCompletion completion);
+    // Signature writes sent and not yet answered; `then` runs once there are
+    // none (at once when there are none now). Quitting waits on this so a
+    // save started by leaving the editor is not cut off.
+    bool hasPendingSignatureWrites() const { return pendingSignatureWrites_ > 0; }
+    void whenSignatureWritesSettle(std::function<void()> then);
     // Empties the user's signature list, runs the observers in order, clears
     // currentUser, then signs out of accounts; throws that step's CloudError.
     void signOut();
@@ -74,6 +79,8 @@ private:
 
     std::unique_ptr<FirestoreClient> firestore_;
     StorageService* storage_;
+    int pendingSignatureWrites_ = 0;
+    std::vector<std::function<void()>> signatureWritesSettled_;
 };
 
 }  // namespace inkvane

@@ -102,15 +102,15 @@ QWidget* AlertDialog::buildButtons()
     return box;
 }
 
-QPushButton* AlertDialog::makeButton(const AlertButton& spec, int index)
+QPushButton* AlertDialog::makeButton(const AlertButton& choice, int index)
 {
-    auto* button = new QPushButton(spec.title, this);
-    button->setObjectName(QStringLiteral("alertButton_") + spec.title);
+    auto* button = new QPushButton(choice.title, this);
+    button->setObjectName(QStringLiteral("alertButton_") + choice.title);
     button->setCursor(Qt::PointingHandCursor);
-    QString style = QStringLiteral("color: %1;").arg(spec.textColor ? spec.textColor->name() : colourOfStyle(spec.style));
-    if (spec.backgroundColor)
-        style += QStringLiteral("background: %1;").arg(spec.backgroundColor->name(QColor::HexArgb));
-    if (spec.style == AlertButtonStyle::Cancel)
+    QString style = QStringLiteral("color: %1;").arg(choice.textColor ? choice.textColor->name() : colourOfStyle(choice.style));
+    if (choice.backgroundColor)
+        style += QStringLiteral("background: %1;").arg(choice.backgroundColor->name(QColor::HexArgb));
+    if (choice.style == AlertButtonStyle::Cancel)
         style += QStringLiteral("font-weight: 600;");
     button->setStyleSheet(style);
     connect(button, &QPushButton::clicked, this, [this, index] { chooseAt(index); });

@@ -29,7 +29,7 @@ protected:
 private:
     void buildContent();
     QWidget* buildButtons();
-    QPushButton* makeButton(const AlertButton& button, int index);
+    QPushButton* makeButton(const AlertButton& choice, int index);
     void chooseAt(int index);
     const AlertButton* cancelButton() const;
     void centreOverParent();

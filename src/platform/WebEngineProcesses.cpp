@@ -1,6 +1,8 @@
 #include "WebEngineProcesses.h"
 
 #include <QByteArray>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QtGlobal>
 
 namespace inkvane {
@@ -12,6 +14,13 @@ void WebEngineProcesses::shareOneRenderer()
         return;
     flags.append(flags.isEmpty() ? "" : " ").append("--renderer-process-limit=1");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+void WebEngineProcesses::composeInSoftwareWithoutGpu()
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || !qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--disable-gpu"))
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 }  // namespace inkvane

@@ -11,6 +11,7 @@
 #include "Palette.h"
 #include "ScreenFactory.h"
 #include "SignatureTableViewController.h"
+#include "WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -32,6 +33,7 @@ AppDelegate::~AppDelegate()
 bool AppDelegate::applicationDidFinishLaunching(Options options)
 {
     forceLightAppearance();
+    WebEngineProcesses::composeInSoftwareWithoutGpu();
     KeyboardAvoidance::shared().enabled = true;
     const std::optional<QString> servicesFailure = configureServices(options);
     LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());

@@ -2,14 +2,17 @@
 
 #include "AppSettings.h"
 #include "BundleVersions.h"
+#include "FirebaseManager.h"
 #include "ImageAssets.h"
 #include "NavigationViewController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace inkvane {
@@ -133,8 +136,41 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (holdCloseForPendingSaves()) {
+        event->ignore();
+        return;
+    }
     saveWindowState();
     QMainWindow::closeEvent(event);
+}
+
+// Closing leaves the screens above the list as Back does, so an open editor
+// saves to the account; the window then stays until those saves have been
+// answered, or for ten seconds at the most.
+bool MainWindow::holdCloseForPendingSaves()
+{
+    if (closingAfterSaves_) {
+        return false;
+    }
+    while (navigation_->viewControllers().size() > 1) {
+        navigation_->popViewController(false);
+    }
+    FirebaseManager& store = FirebaseManager::shared();
+    if (!store.hasPendingSignatureWrites()) {
+        return false;
+    }
+    closingAfterSaves_ = true;
+    setEnabled(false);
+    statusBar()->showMessage(tr("Saving your signature…"));
+    QPointer<MainWindow> window(this);
+    const auto closeWindow = [window] {
+        if (window) {
+            window->close();
+        }
+    };
+    store.whenSignatureWritesSettle(closeWindow);
+    QTimer::singleShot(std::chrono::seconds(10), this, closeWindow);
+    return true;
 }
 
 }  // namespace inkvane

@@ -39,10 +39,12 @@ private:
     void restoreWindowState();
     void saveWindowState() const;
     void showAbout();
+    bool holdCloseForPendingSaves();
 
     NavigationViewController* navigation_;
     QMap<MenuCommand, QAction*> commandActions_;
     bool appeared_ = false;
+    bool closingAfterSaves_ = false;
 };
 
 }  // namespace inkvane

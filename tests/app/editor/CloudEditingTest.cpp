@@ -2,6 +2,8 @@
 #include "SignedInBackend.h"
 
 #include "IconHelperViewController.h"
+#include "MainWindow.h"
+#include "NavigationViewController.h"
 
 #include <QPushButton>
 
@@ -59,6 +61,29 @@ TEST_F(CloudEditingTest, LeavingSavesTheWorkingCopyToTheAccountAndTellsTheOpener
     const std::vector<Signature> stored = signaturesInTheAccount();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(jsonOf(stored[0]), jsonOf(opener_.reports[0].signature));
+}
+
+TEST_F(CloudEditingTest, ClosingTheWindowWithTheEditorOpenSavesToTheAccountBeforeItGoes)
+{
+    MainWindow window(new ViewController);
+    window.show();
+    auto* editor = new SignatureEditViewController;
+    editor->setSignature(sampleSignature(1));
+    editor->setDelegate(&opener_);
+    window.navigation()->pushViewController(editor, false);
+    editor_ = editor;
+    settle();
+    typeInto(entryField(0, "tfText"), "Saved on quitting");
+
+    EXPECT_FALSE(window.close()) << "the window waits for the save";
+    EXPECT_TRUE(window.isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    ASSERT_EQ(opener_.reports.size(), 1u);
+    EXPECT_FALSE(opener_.reports[0].error);
+    const std::vector<Signature> stored = signaturesInTheAccount();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].entries[0].detailText, "Saved on quitting");
 }
 
 TEST_F(CloudEditingTest, AnUploadedLogoTakesTheFirstFreeSlotAndIsRecordedInTheUserDocument)
