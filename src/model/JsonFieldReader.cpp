@@ -25,13 +25,14 @@ std::string jsonKindName(simdjson::dom::element_type type)
 
 namespace {
 
+// Record keys differ enough in length and in their first and last letters
+// for this to spread them well; collisions just probe the next slot.
 std::size_t keyHash(std::string_view key)
 {
-    std::size_t hash = 14695981039346656037ULL;  // FNV-1a
-    for (const char c : key) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    if (key.empty()) {
+        return 0;
     }
-    return hash;
+    return key.size() * 31 + static_cast<unsigned char>(key.front()) * 7 + static_cast<unsigned char>(key.back());
 }
 
 }  // namespace
@@ -42,16 +43,18 @@ JsonFieldReader::JsonFieldReader(simdjson::dom::element element, std::string pat
         const std::string where = path_.empty() ? "the record" : path_;
         throw DecodingError(where + ": expected an object, found " + jsonKindName(element.type()));
     }
-    if (object_.size() > tableSize / 2) {
+    if (object_.size() > indexedFieldLimit) {
         return;
     }
+    std::size_t count = 0;
     for (const simdjson::dom::key_value_pair field : object_) {
-        std::size_t slot = keyHash(field.key) % tableSize;
-        while (fields_[slot].used && fields_[slot].key != field.key) {
-            slot = (slot + 1) % tableSize;
+        std::size_t slot = keyHash(field.key) % slotCount;
+        while (slots_[slot] != 0 && fields_[slots_[slot] - 1].key != field.key) {
+            slot = (slot + 1) % slotCount;
         }
-        if (!fields_[slot].used) {  // a repeated key keeps its first value, as a search would
-            fields_[slot] = {field.key, field.value, true};
+        if (slots_[slot] == 0) {  // a repeated key keeps its first value, as a search would
+            fields_[count] = {field.key, field.value};
+            slots_[slot] = static_cast<std::uint8_t>(++count);
         }
     }
     indexed_ = true;
@@ -66,9 +69,10 @@ std::optional<simdjson::dom::element> JsonFieldReader::find(std::string_view key
         }
         return value;
     }
-    for (std::size_t slot = keyHash(key) % tableSize; fields_[slot].used; slot = (slot + 1) % tableSize) {
-        if (fields_[slot].key == key) {
-            return fields_[slot].value;
+    for (std::size_t slot = keyHash(key) % slotCount; slots_[slot] != 0; slot = (slot + 1) % slotCount) {
+        const Field& field = fields_[slots_[slot] - 1];
+        if (field.key == key) {
+            return field.value;
         }
     }
     return std::nullopt;

@@ -42,18 +42,19 @@ private:
     double readNumber(std::string_view key, simdjson::dom::element value) const;
 
     // The object's fields indexed once by key, so each read is one probe
-    // instead of a scan of every field. Objects too large for the table
-    // (never a record) are searched field by field.
+    // instead of a scan of every field. Objects with more fields than the
+    // index holds (never a record) are searched field by field.
     struct Field {
         std::string_view key;
         simdjson::dom::element value;
-        bool used = false;
     };
-    static constexpr std::size_t tableSize = 64;
+    static constexpr std::size_t slotCount = 64;
+    static constexpr std::size_t indexedFieldLimit = 32;
     std::optional<simdjson::dom::element> find(std::string_view key) const;
 
     simdjson::dom::object object_;
-    std::array<Field, tableSize> fields_{};
+    std::array<std::uint8_t, slotCount> slots_{};  // 0 for a free slot, else 1 + the field's place
+    std::array<Field, indexedFieldLimit> fields_;
     bool indexed_ = false;
     std::string path_;
 };
