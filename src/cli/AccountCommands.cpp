@@ -121,23 +121,23 @@ FirebaseUser AccountCommands::loadUserRecord()
 
 int AccountCommands::signUp(const std::string& email, const std::optional<std::string>& passwordFile)
 {
-    const auto password = QString::fromStdString(PasswordReader::read(passwordFile));
-    const auto account = authenticate([&](auto done) {
-        FirebaseAuthManager::shared().createAccount(QString::fromStdString(email), password, done);
-    });
-    loadOrCreateUserRecord();
-    out_ << "Signed up as " << account->email.toStdString() << " (" << account->uid.toStdString() << ")\n";
-    return 0;
+    return startSession(&FirebaseAuthManager::createAccount, email, passwordFile, "Signed up as ");
 }
 
 int AccountCommands::logIn(const std::string& email, const std::optional<std::string>& passwordFile)
 {
+    return startSession(&FirebaseAuthManager::signIn, email, passwordFile, "Signed in as ");
+}
+
+int AccountCommands::startSession(PasswordSignIn method, const std::string& email,
+                                  const std::optional<std::string>& passwordFile, const char* report)
+{
     const auto password = QString::fromStdString(PasswordReader::read(passwordFile));
     const auto account = authenticate([&](auto done) {
-        FirebaseAuthManager::shared().signIn(QString::fromStdString(email), password, done);
+        (FirebaseAuthManager::shared().*method)(QString::fromStdString(email), password, done);
     });
     loadOrCreateUserRecord();
-    out_ << "Signed in as " << account->email.toStdString() << " (" << account->uid.toStdString() << ")\n";
+    out_ << report << account->email.toStdString() << " (" << account->uid.toStdString() << ")\n";
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FirebaseAuthManager.h"
+
 #include <QString>
 
 #include <filesystem>
@@ -39,6 +41,12 @@ public:
     static void setUpApplicationServices();
 
 private:
+    // Creating an account and signing in take the same arguments.
+    using PasswordSignIn = void (FirebaseAuthManager::*)(const QString&, const QString&,
+                                                         FirebaseAuthManager::AccountCompletion);
+
+    int startSession(PasswordSignIn method, const std::string& email, const std::optional<std::string>& passwordFile,
+                     const char* report);
     void requireAccount();
     FirebaseUser loadUserRecord();
     int writeSignatures(const std::filesystem::path& directory, bool templates);

@@ -2,7 +2,6 @@
 
 #include "BackgroundTask.h"
 #include "DebugLog.h"
-#include "FileText.h"
 #include "FirebaseStorageService.h"
 #include "ImageCache.h"
 #include "JpegCompressor.h"
@@ -21,48 +20,6 @@ namespace inkvane {
 namespace {
 
 using nlohmann::json;
-
-std::optional<QImage> decodedImage(const QByteArray& bytes)
-{
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
-        return std::nullopt;
-    }
-    return image;
-}
-
-std::optional<QImage> cachedImage(const std::filesystem::path& file)
-{
-    try {
-        return decodedImage(QByteArray::fromStdString(FileText::read(file)));
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
-
-// Keeps a fetched image for later runs; a failure to write only costs a
-// fetch next time.
-void storeInCache(const QImage& image, const std::filesystem::path& file)
-{
-    const auto bytes = JpegCompressor::encode(image, 1.0);
-    if (!bytes) {
-        return;
-    }
-    try {
-        std::filesystem::create_directories(file.parent_path());
-        FileText::writeAtomically(file, bytes->toStdString());
-    } catch (const std::exception&) {
-    }
-}
-
-std::optional<QImage> decodeAndCache(const QByteArray& bytes, const std::filesystem::path& file)
-{
-    auto image = decodedImage(bytes);
-    if (image) {
-        storeInCache(*image, file);
-    }
-    return image;
-}
 
 std::optional<std::string> rememberedUrl(const std::vector<Stored>& stored, const std::string& identifier)
 {
@@ -110,7 +67,7 @@ void fetchIntoCache(const FirebaseImageInfo& info, const std::filesystem::path& 
             batch->append(std::nullopt, info);
             return;
         }
-        runInBackground([bytes = reply->readAll(), file] { return decodeAndCache(bytes, file); },
+        runInBackground([bytes = reply->readAll(), file] { return ImageCache::decodeAndStore(bytes, file); },
                         [info, batch](std::optional<QImage> image) { batch->append(std::move(image), info); });
     });
 }
@@ -267,7 +224,7 @@ void FirebaseImageManager::downloadImages(const std::vector<FirebaseImageInfo>& 
     batch->completion = std::move(completion);
     for (const auto& info : infos) {
         const auto file = ImageCache::shared().cacheFileURL(info.url.toString(QUrl::FullyEncoded));
-        runInBackground([file] { return cachedImage(file); }, [info, file, batch](std::optional<QImage> image) {
+        runInBackground([file] { return ImageCache::readImage(file); }, [info, file, batch](std::optional<QImage> image) {
             if (image) {
                 batch->append(std::move(image), info);
             } else {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 namespace inkvane {
 
@@ -19,6 +22,14 @@ public:
     void setDirectory(std::filesystem::path directory);
 
     static QString fileNameFor(const QString& text);
+
+    // The image in a cache file; nothing when it is missing or unreadable.
+    // Safe on any thread.
+    static std::optional<QImage> readImage(const std::filesystem::path& file);
+    // Decodes fetched bytes and keeps the image in the cache file; nothing
+    // when the bytes are no image. A file that cannot be written only costs
+    // a fetch next time. Safe on any thread.
+    static std::optional<QImage> decodeAndStore(const QByteArray& bytes, const std::filesystem::path& file);
 
 private:
     std::filesystem::path directory_;

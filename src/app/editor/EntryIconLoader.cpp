@@ -1,9 +1,7 @@
 #include "EntryIconLoader.h"
 
 #include "BackgroundTask.h"
-#include "FileText.h"
 #include "ImageCache.h"
-#include "JpegCompressor.h"
 #include "RestClient.h"
 
 #include <QNetworkAccessManager>
@@ -15,36 +13,6 @@
 
 namespace inkvane {
 namespace {
-
-std::optional<QImage> decoded(const QByteArray& bytes)
-{
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes))
-        return std::nullopt;
-    return image;
-}
-
-std::optional<QImage> readCacheFile(const std::filesystem::path& file)
-{
-    try {
-        return decoded(QByteArray::fromStdString(FileText::read(file)));
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
-
-// A cache file that cannot be written only costs a fetch next time.
-void writeCacheFile(const QImage& image, const std::filesystem::path& file)
-{
-    const auto bytes = JpegCompressor::encode(image, 1.0);
-    if (!bytes)
-        return;
-    try {
-        std::filesystem::create_directories(file.parent_path());
-        FileText::writeAtomically(file, bytes->toStdString());
-    } catch (const std::exception&) {
-    }
-}
 
 std::filesystem::path cacheFileFor(const QString& iconUrl)
 {
@@ -61,7 +29,7 @@ bool EntryIconLoader::isLoadable(const QString& iconUrl)
 void EntryIconLoader::load(const QString& iconUrl, QObject* receiver, Completion completion)
 {
     QPointer<QObject> guard(receiver);
-    runInBackground([file = cacheFileFor(iconUrl)] { return readCacheFile(file); },
+    runInBackground([file = cacheFileFor(iconUrl)] { return ImageCache::readImage(file); },
                     [iconUrl, guard, completion = std::move(completion)](std::optional<QImage> cached) {
                         if (!guard)
                             return;
@@ -84,12 +52,7 @@ void EntryIconLoader::fetch(const QString& iconUrl, QObject* receiver, Completio
             return;
         }
         runInBackground(
-            [bytes = reply->readAll(), file = cacheFileFor(iconUrl)] {
-                auto image = decoded(bytes);
-                if (image)
-                    writeCacheFile(*image, file);
-                return image;
-            },
+            [bytes = reply->readAll(), file = cacheFileFor(iconUrl)] { return ImageCache::decodeAndStore(bytes, file); },
             [guard, completion](std::optional<QImage> image) {
                 if (guard)
                     completion(std::move(image));

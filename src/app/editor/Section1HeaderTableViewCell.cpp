@@ -1,5 +1,6 @@
 #include "Section1HeaderTableViewCell.h"
 
+#include "CellButton.h"
 #include "Section1HeaderTableViewCellDelegate.h"
 #include "SignatureFormView.h"
 #include "ViewController.h"
@@ -22,9 +23,9 @@ Section1HeaderTableViewCell::Section1HeaderTableViewCell(QWidget* parent)
     layout->setSpacing(6);
     layout->addWidget(title);
     layout->addStretch();
-    QPushButton* tips = makeButton(QStringLiteral("bDetailsInfo"), tr("Tips"), tr("Tips for entries"));
-    bEdit_ = makeButton(QStringLiteral("bEditTableViewRows"), tr("Edit"), tr("Delete entries"));
-    QPushButton* add = makeButton(QStringLiteral("bAddSignatureDetails"), tr("Add Entry"), tr("Add an entry at the top"));
+    QPushButton* tips = new CellButton(QStringLiteral("bDetailsInfo"), tr("Tips"), tr("Tips for entries"), this);
+    bEdit_ = new CellButton(QStringLiteral("bEditTableViewRows"), tr("Edit"), tr("Delete entries"), this);
+    QPushButton* add = new CellButton(QStringLiteral("bAddSignatureDetails"), tr("Add Entry"), tr("Add an entry at the top"), this);
     add->setProperty("primary", true);
     layout->addWidget(tips);
     layout->addWidget(bEdit_);
@@ -32,16 +33,6 @@ Section1HeaderTableViewCell::Section1HeaderTableViewCell(QWidget* parent)
     connect(tips, &QPushButton::clicked, this, &Section1HeaderTableViewCell::actionDetailsInfo);
     connect(bEdit_, &QPushButton::clicked, this, &Section1HeaderTableViewCell::actionEditTableViewRows);
     connect(add, &QPushButton::clicked, this, &Section1HeaderTableViewCell::actionAddSignaturedetails);
-}
-
-QPushButton* Section1HeaderTableViewCell::makeButton(const QString& objectName, const QString& title,
-                                                     const QString& toolTip)
-{
-    auto* button = new QPushButton(title, this);
-    button->setObjectName(objectName);
-    button->setToolTip(toolTip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
 }
 
 QString Section1HeaderTableViewCell::tipsText()

@@ -30,8 +30,6 @@ public slots:
     void actionAddSignaturedetails();
 
 private:
-    QPushButton* makeButton(const QString& objectName, const QString& title, const QString& toolTip);
-
     QPushButton* bEdit_;
 };
 

@@ -1,5 +1,6 @@
 #include "SignatureEntryTableViewCell.h"
 
+#include "CellButton.h"
 #include "ColorSwatchButton.h"
 #include "EntryIconLoader.h"
 #include "FormLayout.h"
@@ -79,23 +80,13 @@ FormTextField* SignatureEntryTableViewCell::addField(const QString& objectName, 
     return field;
 }
 
-QPushButton* SignatureEntryTableViewCell::addButton(const QString& objectName, const QString& title,
-                                                   const QString& toolTip)
-{
-    auto* button = new QPushButton(title, this);
-    button->setObjectName(objectName);
-    button->setToolTip(toolTip);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
 {
     tfText_ = addField(QStringLiteral("tfText"));
     tfText_->setPlaceholderText(tr("Text"));
     tfUrl_ = addField(QStringLiteral("tfUrl"));
     tfUrl_->setPlaceholderText(tr("Link: web address, e-mail or phone"));
-    bDelete_ = addButton(QStringLiteral("bDelete"), tr("Delete"), tr("Delete this entry"));
+    bDelete_ = new CellButton(QStringLiteral("bDelete"), tr("Delete"), tr("Delete this entry"), this);
     bDelete_->setProperty("destructive", true);
     bDelete_->setVisible(false);
     connect(bDelete_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::deleteRequested);
@@ -112,8 +103,8 @@ QHBoxLayout* SignatureEntryTableViewCell::buildPlaceLine()
 {
     tfRow_ = addField(QStringLiteral("tfRow"), FormLayout::numberFieldWidth);
     tfColumn_ = addField(QStringLiteral("tfColumn"), FormLayout::numberFieldWidth);
-    bItemPosition_ = addButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"));
-    bChangeFont_ = addButton(QStringLiteral("bChangeFont"), QString(), tr("Font, size and style"));
+    bItemPosition_ = new CellButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"), this);
+    bChangeFont_ = new CellButton(QStringLiteral("bChangeFont"), QString(), tr("Font, size and style"), this);
     connect(bChangeFont_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeFont);
     bChangeTextColor_ = new ColorSwatchButton(QStringLiteral("bChangeTextColor"), tr("Text"), this);
     bChangeTextColor_->setToolTip(tr("Text colour"));
@@ -136,9 +127,9 @@ QHBoxLayout* SignatureEntryTableViewCell::buildIconLine()
     tfCustomIconURL_ = addField(QStringLiteral("tfCustomIconURL"));
     tfCustomIconURL_->setPlaceholderText(tr("Icon address"));
     tfCustomIconSize_ = addField(QStringLiteral("tfCustomIconSize"), FormLayout::numberFieldWidth);
-    bChangeImage_ = addButton(QStringLiteral("bChangeImage"), tr("Library…"), tr("Choose an icon from the library"));
+    bChangeImage_ = new CellButton(QStringLiteral("bChangeImage"), tr("Library…"), tr("Choose an icon from the library"), this);
     connect(bChangeImage_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionButtonChangeIcon);
-    bAddImageTapped_ = addButton(QStringLiteral("bAddImageTapped"), tr("Upload…"), tr("Upload an image as the icon"));
+    bAddImageTapped_ = new CellButton(QStringLiteral("bAddImageTapped"), tr("Upload…"), tr("Upload an image as the icon"), this);
     connect(bAddImageTapped_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionAddImageTapped);
 
     auto* line = new QHBoxLayout;

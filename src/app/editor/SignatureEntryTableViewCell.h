@@ -67,7 +67,6 @@ private:
     QHBoxLayout* buildIconLine();
     QHBoxLayout* buildSpacingLine();
     FormTextField* addField(const QString& objectName, int width = 0);
-    QPushButton* addButton(const QString& objectName, const QString& title, const QString& toolTip);
     void buildPositionMenu();
     void showNumbers(const SignatureEntry& entry);
     void showPosition(const SignatureEntry& entry);
