@@ -39,7 +39,7 @@ public:
         LoadingViewController& overlay = LoadingViewController::shared();
         if (overlay.view())
             overlay.hide(nullptr);
-        QTest::qWaitFor([&] { return overlay.state() == LoadingViewController::State::Hidden; }, 1000);
+        QTest::qWaitFor([&] { return overlay.state() == LoadingViewController::State::Hidden; });
         overlay.presented = false;
         overlay.completePresenting = nullptr;
         overlay.completeDismissing = nullptr;

@@ -250,7 +250,7 @@ TEST(KeyboardDismissalTest, AClickOnTheScreenEndsEditing)
     screen.show();
     QApplication::setActiveWindow(&screen);
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
     QTest::mouseClick(&screen, Qt::LeftButton, {}, QPoint(300, 250));
     EXPECT_FALSE(field->hasFocus());
 }

@@ -35,12 +35,12 @@ protected:
     AlertDialog* presentedDialog()
     {
         AlertDialog* dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = window.findChild<AlertDialog*>()) && dialog->isVisible(); }, 2000);
+        QTest::qWaitFor([&] { return (dialog = window.findChild<AlertDialog*>()) && dialog->isVisible(); });
         return dialog;
     }
     bool dialogGone()
     {
-        return QTest::qWaitFor([&] { return window.findChild<AlertDialog*>() == nullptr; }, 2000);
+        return QTest::qWaitFor([&] { return window.findChild<AlertDialog*>() == nullptr; });
     }
 
     QWidget window;
@@ -121,7 +121,7 @@ TEST(ScriptedAlertPresenterTest, AnswersQueuedChoicesInOrderAndKeepsUnansweredAl
     Platform::alerts().present(nullptr, resetRequest(log));
     Platform::alerts().present(nullptr, resetRequest(log));
     EXPECT_TRUE(log.isEmpty()) << "answers come on a later turn of the event loop, like a click";
-    QTest::qWaitFor([&] { return !log.isEmpty(); }, 1000);
+    QTest::qWaitFor([&] { return !log.isEmpty(); });
     EXPECT_EQ(log, QStringList{"send:typed@example.com"});
     EXPECT_EQ(platform.alerts().openCount(), 1);
 

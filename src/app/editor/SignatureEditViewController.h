@@ -57,6 +57,8 @@ public:
     // The working copy; absent only until the screen has loaded.
     std::optional<Signature> signature;
     SignatureEditViewControllerDelegate* delegate = nullptr;
+    // True while an edit waits to be written to the device.
+    bool hasPendingDeviceWrite() const { return deviceWritePending_; }
     ChangingColorFor changingColor = ChangingColorFor::background;
 
     SignatureFormView* tableView() const override { return tableView_; }

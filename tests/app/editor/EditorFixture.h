@@ -132,10 +132,12 @@ protected:
     }
 
     // What is on the device once the editor's pending write has happened
-    // (it follows the preview's load).
+    // (it follows the preview's load, which a busy machine can delay).
     std::vector<Signature> storedSignatures()
     {
         settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !editor_ || !editor_->hasPendingDeviceWrite(); }))
+            << "the edit was never written to the device";
         return AppSettings::localSignatures().loadLocalSignatures();
     }
 

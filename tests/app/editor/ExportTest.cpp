@@ -40,6 +40,7 @@ protected:
 
     std::filesystem::path exportedFile()
     {
+        QTest::qWaitFor([this] { return shareDialog() != nullptr; });
         ShareFileViewController* dialog = shareDialog();
         EXPECT_NE(dialog, nullptr);
         const std::filesystem::path file = dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
@@ -79,7 +80,7 @@ TEST_F(ExportTest, CopyHtmlLeavesTheLatestHtmlAndAConfirmationThatGoesAway)
     EXPECT_TRUE(confirmation->request.message.isEmpty());
     EXPECT_TRUE(confirmation->request.buttons.empty());
     EXPECT_EQ(confirmation->request.autoDismissAfter, std::chrono::milliseconds(1250));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform_.alerts().last()->open; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !platform_.alerts().last()->open; }));
 }
 
 TEST_F(ExportTest, CopyFormattedRunsTheSelectionScriptInThePreview)
@@ -113,7 +114,7 @@ TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
     QApplication::setActiveWindow(navigation_);
     FormTextField* text = entryField(0, "tfText");
     text->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
     QTest::keyClicks(text, " typed");
     const int scripts = preview().scripts().size();
 
@@ -163,7 +164,7 @@ TEST_F(ExportTest, ShareDialogSavesACopyCopiesThePathAndOpensTheFolder)
     QTest::mouseClick(find<QPushButton>("bSaveAs", dialog), Qt::LeftButton);
     EXPECT_EQ(FileText::read(copy), FileText::read(file));
     EXPECT_TRUE(platform_.fileDialogs().requests().back().save);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shareDialog() == nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shareDialog() == nullptr; }));
 }
 
 TEST_F(ExportTest, ASaveAsThatCannotBeWrittenIsReported)

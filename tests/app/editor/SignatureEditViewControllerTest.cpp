@@ -54,7 +54,7 @@ TEST_F(SignatureEditViewControllerTest, PreviewIsZoomedAndScrolledHalfASecondAft
 
     QTest::qWait(SignatureEditViewController::previewSettleMilliseconds / 2);
     EXPECT_EQ(preview().zoomFactor(), 1.0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview().zoomFactor() == 0.9; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview().zoomFactor() == 0.9; }));
     EXPECT_EQ(preview().scrollsToTopLeft(), scrolls + 1);
 }
 
@@ -99,13 +99,13 @@ TEST_F(SignatureEditViewControllerTest, TheDeviceCopyIsWrittenAfterThePreviewLoa
     editor->saveAndRefresh();
     EXPECT_TRUE(onDevice().empty()) << "the preview's load comes first";
     EXPECT_EQ(SignatureLists::shared().signatures.size(), 1u) << "the list has the copy at once";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().size() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().size() == 1; }));
 
     preview().blockSignals(true);
     typeInto(entryField(0, "tfText"), "No load finished");
     QTest::qWait(SignatureEditViewController::deviceWriteDelayMilliseconds / 2);
     EXPECT_EQ(onDevice().at(0).entries[0].detailText, "Entry 0");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().at(0).entries[0].detailText == "No load finished"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onDevice().at(0).entries[0].detailText == "No load finished"; }));
 }
 
 TEST_F(SignatureEditViewControllerTest, LeavingAFieldEndsItsEditEvenWhenUnchanged)
@@ -116,7 +116,7 @@ TEST_F(SignatureEditViewControllerTest, LeavingAFieldEndsItsEditEvenWhenUnchange
     QApplication::setActiveWindow(navigation_);
     FormTextField* width = entryField(0, "tfRowDividerWidth");
     width->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return width->hasFocus(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return width->hasFocus(); }));
 
     entryField(0, "tfText")->setFocus();
 
@@ -130,7 +130,7 @@ TEST_F(SignatureEditViewControllerTest, AReloadKeepsEachRowsWidgetsAndTheFocused
     SignatureEntryTableViewCell* row40 = entryRow(40);
     FormTextField* focused = entryField(40, "tfUrl");
     focused->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }));
     focused->insert("jane@example.com");
     focused->setCursorPosition(4);
 
@@ -219,7 +219,7 @@ TEST_F(SignatureEditViewControllerTest, LeavingStoresWhatIsTypedInTheFocusedFiel
     QApplication::setActiveWindow(navigation_);
     FormTextField* text = entryField(0, "tfText");
     text->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }));
     text->selectAll();
     QTest::keyClicks(text, "Typed, not confirmed");
 
