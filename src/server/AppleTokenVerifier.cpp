@@ -39,8 +39,6 @@ bool audienceMatches(const json& audience, const std::string& expected)
     return audience.is_array() && std::find(audience.begin(), audience.end(), expected) != audience.end();
 }
 
-bool truthy(const json& value) { return value == true || value == "true"; }
-
 }  // namespace
 
 void AppleTokenVerifier::KeyDeleter::operator()(evp_pkey_st* key) const { EVP_PKEY_free(key); }
@@ -151,10 +149,9 @@ AppleTokenVerifier::Identity AppleTokenVerifier::verify(std::string_view idToken
     if (subject.empty()) {
         invalidToken("The identity token names no subject.");
     }
-    Identity identity{subject, std::nullopt, false};
+    Identity identity{subject, std::nullopt};
     if (payload.contains("email") && payload["email"].is_string()) {
         identity.email = payload["email"].get<std::string>();
-        identity.emailVerified = truthy(payload.value("email_verified", json()));
     }
     return identity;
 }

@@ -25,7 +25,6 @@ public:
     struct Identity {
         std::string subject;
         std::optional<std::string> email;
-        bool emailVerified = false;
     };
 
     bool enabled() const { return !m_keys.empty(); }

@@ -14,18 +14,12 @@ AuthContext AuthContext::fromHeader(const std::string& authorization, const Toke
             token = std::string_view(authorization).substr(scheme.size());
         }
     }
-    const auto verification = signer.verify(token);
-    switch (verification.outcome) {
-    case TokenSigner::Outcome::Valid:
+    auto verification = signer.verify(token);
+    if (verification.outcome == TokenSigner::Outcome::Valid) {
         context.m_state = State::SignedIn;
-        context.m_claims = verification.claims;
-        break;
-    case TokenSigner::Outcome::Expired:
-        context.m_state = State::ExpiredToken;
-        break;
-    case TokenSigner::Outcome::Invalid:
-        context.m_state = State::InvalidToken;
-        break;
+        context.m_uid = std::move(verification.claims.uid);
+    } else {
+        context.m_state = State::BadToken;
     }
     return context;
 }

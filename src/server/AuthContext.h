@@ -10,18 +10,18 @@ namespace inkvane {
 // "Firebase <ID token>", as the storage clients send it) header.
 class AuthContext {
 public:
-    enum class State { SignedOut, SignedIn, InvalidToken, ExpiredToken };
-
     static AuthContext fromHeader(const std::string& authorization, const TokenSigner& signer);
 
-    State state() const { return m_state; }
     bool isSignedIn() const { return m_state == State::SignedIn; }
-    bool hasBadToken() const { return m_state == State::InvalidToken || m_state == State::ExpiredToken; }
-    const std::string& uid() const { return m_claims.uid; }
+    // An invalid or expired token.
+    bool hasBadToken() const { return m_state == State::BadToken; }
+    const std::string& uid() const { return m_uid; }
 
 private:
+    enum class State { SignedOut, SignedIn, BadToken };
+
     State m_state = State::SignedOut;
-    IdTokenClaims m_claims;
+    std::string m_uid;
 };
 
 }  // namespace inkvane

@@ -20,7 +20,6 @@ class HttpExchange {
 public:
     HttpExchange(const httplib::Request& request, httplib::Response& response);
 
-    const httplib::Request& request() const { return m_request; }
     const std::string& method() const { return m_request.method; }
     const std::string& body() const { return m_request.body; }
     // The request target before "?", not percent-decoded.

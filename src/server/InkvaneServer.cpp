@@ -14,7 +14,6 @@
 #include <httplib.h>
 
 #include <chrono>
-#include <filesystem>
 
 namespace inkvane {
 namespace {
@@ -54,7 +53,6 @@ void InkvaneServer::start()
     if (m_http) {
         return;
     }
-    std::filesystem::create_directories(m_options.dataDirectory);
     m_context = std::make_unique<ServerContext>(m_options);
     m_auth = std::make_unique<AuthEndpoints>(*m_context);
     m_tokens = std::make_unique<TokenEndpoints>(*m_context);
