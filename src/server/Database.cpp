@@ -11,8 +11,10 @@ namespace {
 }
 
 // Everything the server stores. Names of documents and objects are their
-// paths relative to the database or bucket root; times are microseconds
-// since the epoch.
+// paths relative to the database or bucket root. Times count from the epoch:
+// in milliseconds for accounts, refresh tokens and one-time codes (but
+// valid_since in seconds, as ID tokens carry it), in microseconds for
+// documents and objects.
 constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
     uid TEXT PRIMARY KEY,
