@@ -23,9 +23,8 @@ std::string canonicalStatus(int httpStatus)
 
 }  // namespace
 
-ApiError::ApiError(Protocol protocol, int httpStatus, std::string message, std::string status)
+ApiError::ApiError(int httpStatus, std::string message, std::string status)
     : std::runtime_error(message)
-    , m_protocol(protocol)
     , m_httpStatus(httpStatus)
     , m_message(std::move(message))
     , m_status(status.empty() ? canonicalStatus(httpStatus) : std::move(status))
@@ -34,60 +33,53 @@ ApiError::ApiError(Protocol protocol, int httpStatus, std::string message, std::
 
 ApiError ApiError::auth(const std::string& message, int httpStatus)
 {
-    return {Protocol::Auth, httpStatus, message};
+    return {httpStatus, message};
 }
 
 ApiError ApiError::storage(int httpStatus, const std::string& message)
 {
-    return {Protocol::Storage, httpStatus, message};
+    return {httpStatus, message};
 }
 
 ApiError ApiError::invalidArgument(const std::string& message)
 {
-    return {Protocol::Firestore, 400, message, "INVALID_ARGUMENT"};
+    return {400, message, "INVALID_ARGUMENT"};
 }
 
 ApiError ApiError::notFound(const std::string& message)
 {
-    return {Protocol::Firestore, 404, message, "NOT_FOUND"};
+    return {404, message, "NOT_FOUND"};
 }
 
 ApiError ApiError::alreadyExists(const std::string& message)
 {
-    return {Protocol::Firestore, 409, message, "ALREADY_EXISTS"};
+    return {409, message, "ALREADY_EXISTS"};
 }
 
 ApiError ApiError::failedPrecondition(const std::string& message)
 {
-    return {Protocol::Firestore, 400, message, "FAILED_PRECONDITION"};
+    return {400, message, "FAILED_PRECONDITION"};
 }
 
 ApiError ApiError::permissionDenied()
 {
-    return {Protocol::Firestore, 403, "Missing or insufficient permissions.", "PERMISSION_DENIED"};
+    return {403, "Missing or insufficient permissions.", "PERMISSION_DENIED"};
 }
 
 ApiError ApiError::unauthenticated()
 {
-    return {Protocol::Firestore, 401,
-            "Request had invalid authentication credentials. Expected a valid ID token.",
-            "UNAUTHENTICATED"};
+    return {401, "Request had invalid authentication credentials. Expected a valid ID token.", "UNAUTHENTICATED"};
 }
 
 ApiError ApiError::unimplemented(const std::string& message)
 {
-    return {Protocol::Firestore, 501, message, "UNIMPLEMENTED"};
+    return {501, message, "UNIMPLEMENTED"};
 }
 
-ApiError ApiError::as(Protocol protocol) const
-{
-    return {protocol, m_httpStatus, m_message, m_status};
-}
-
-std::string ApiError::body() const
+std::string ApiError::body(Protocol protocol) const
 {
     nlohmann::json error = {{"code", m_httpStatus}, {"message", m_message}};
-    switch (m_protocol) {
+    switch (protocol) {
     case Protocol::Auth:
         error["errors"] = nlohmann::json::array(
             {{{"message", m_message}, {"domain", "global"}, {"reason", "invalid"}}});

@@ -6,7 +6,8 @@
 namespace inkvane {
 
 // The one error shape of every endpoint: an HTTP status and a message,
-// written as the protocol of the endpoint writes its errors.
+// written in the shape of the protocol the request was made in (the path
+// decides it, so checks shared between endpoint groups raise one error).
 class ApiError : public std::runtime_error {
 public:
     enum class Protocol {
@@ -15,7 +16,8 @@ public:
         Storage,    // {"error":{"code","message"}}
     };
 
-    ApiError(Protocol protocol, int httpStatus, std::string message, std::string status = {});
+    // Without a status, the canonical status of the HTTP status.
+    ApiError(int httpStatus, std::string message, std::string status = {});
 
     // Identity Toolkit and Secure Token errors, e.g. auth("EMAIL_EXISTS").
     static ApiError auth(const std::string& message, int httpStatus = 400);
@@ -30,17 +32,11 @@ public:
     static ApiError unauthenticated();
     static ApiError unimplemented(const std::string& message);
 
-    // The same error written for another protocol (shared checks such as
-    // body limits raise in one shape and are re-shaped by the endpoint).
-    ApiError as(Protocol protocol) const;
-
-    Protocol protocol() const { return m_protocol; }
     int httpStatus() const { return m_httpStatus; }
     const std::string& message() const { return m_message; }
-    std::string body() const;
+    std::string body(Protocol protocol) const;
 
 private:
-    Protocol m_protocol;
     int m_httpStatus;
     std::string m_message;
     std::string m_status;

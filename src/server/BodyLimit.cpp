@@ -7,8 +7,7 @@ namespace inkvane {
 void BodyLimit::check(const std::string& body, std::size_t limit)
 {
     if (body.size() > limit) {
-        throw ApiError(ApiError::Protocol::Firestore, 413,
-                       "Request payload size exceeds the limit: " + std::to_string(limit) + " bytes.");
+        throw ApiError(413, "Request payload size exceeds the limit: " + std::to_string(limit) + " bytes.");
     }
 }
 

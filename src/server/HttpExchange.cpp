@@ -1,7 +1,5 @@
 #include "HttpExchange.h"
 
-#include "ApiError.h"
-
 #include <algorithm>
 
 namespace inkvane {
@@ -83,7 +81,10 @@ void HttpExchange::replyEmpty(int status)
     m_response.body.clear();
 }
 
-void HttpExchange::replyError(const ApiError& error) { replyJson(error.httpStatus(), error.body()); }
+void HttpExchange::replyError(const ApiError& error, ApiError::Protocol protocol)
+{
+    replyJson(error.httpStatus(), error.body(protocol));
+}
 
 std::optional<std::string> HttpExchange::percentDecode(std::string_view text)
 {

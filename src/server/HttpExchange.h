@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApiError.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -10,8 +12,6 @@
 #include <vector>
 
 namespace inkvane {
-
-class ApiError;
 
 // One request and its response, with the small conveniences the endpoints
 // share: the raw (still percent-encoded) path, query parameters, the
@@ -36,7 +36,7 @@ public:
     void replyBytes(int status, const std::string& bytes, const std::string& contentType);
     void replyHtml(int status, const std::string& html);
     void replyEmpty(int status);
-    void replyError(const ApiError& error);
+    void replyError(const ApiError& error, ApiError::Protocol protocol);
 
     // %XX sequences decoded; none when a sequence is malformed.
     static std::optional<std::string> percentDecode(std::string_view text);

@@ -82,8 +82,9 @@ void InkvaneServer::start()
     http->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
         if (response.body.empty()) {
             HttpExchange exchange(request, response);
-            exchange.replyError(ApiError(protocolOf(exchange.rawPath()), response.status,
-                                         response.status == 413 ? "Request payload too large." : "Not Found."));
+            exchange.replyError(
+                ApiError(response.status, response.status == 413 ? "Request payload too large." : "Not Found."),
+                protocolOf(exchange.rawPath()));
         }
     });
 
@@ -138,15 +139,15 @@ void InkvaneServer::dispatch(HttpExchange& exchange)
     try {
         route(exchange);
     } catch (const ApiError& error) {
-        exchange.replyError(error.as(protocolOf(exchange.rawPath())));
+        exchange.replyError(error, protocolOf(exchange.rawPath()));
     } catch (const nlohmann::json::exception&) {
         // A request body field of the wrong type met a typed read.
-        exchange.replyError(ApiError(protocolOf(exchange.rawPath()), 400,
-                                     "Invalid JSON payload received. A field has the wrong type."));
+        exchange.replyError(ApiError(400, "Invalid JSON payload received. A field has the wrong type."),
+                            protocolOf(exchange.rawPath()));
     } catch (const std::exception& error) {
         debugLog(std::string("inkvane-server: internal error on ") + exchange.method() + " "
                  + std::string(exchange.rawPath()) + ": " + error.what());
-        exchange.replyError(ApiError(protocolOf(exchange.rawPath()), 500, "Internal error."));
+        exchange.replyError(ApiError(500, "Internal error."), protocolOf(exchange.rawPath()));
     }
 }
 
@@ -175,7 +176,7 @@ void InkvaneServer::route(HttpExchange& exchange)
     if (path == resetPagePath) {
         return m_resetPage->handle(exchange);
     }
-    throw ApiError(protocolOf(path), 404, "Not Found.");
+    throw ApiError(404, "Not Found.");
 }
 
 }  // namespace inkvane
