@@ -1,7 +1,6 @@
 #include "AuthEndpoints.h"
 
 #include "ApiError.h"
-#include "BodyLimit.h"
 #include "DebugLog.h"
 #include "HttpExchange.h"
 #include "JsonBody.h"
@@ -86,8 +85,7 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
     if (exchange.method() != "POST") {
         throw ApiError::auth("NOT_FOUND", 404);
     }
-    BodyLimit::check(exchange.body(), m_context.options.limits.maxJsonBodyBytes);
-    const json request = JsonBody::parseObject(exchange.body(), m_context.options.limits.maxJsonDepth);
+    const json request = JsonBody::parseObject(exchange.body(), m_context.options.limits);
     json response;
     if (action == "signUp") {
         response = signUp(request);

@@ -2,7 +2,6 @@
 
 #include "AccessRules.h"
 #include "ApiError.h"
-#include "BodyLimit.h"
 #include "Crypto.h"
 #include "FirestoreQuery.h"
 #include "FirestoreValue.h"
@@ -171,8 +170,7 @@ void DocumentEndpoints::handle(HttpExchange& exchange, std::string_view rest)
 
 json DocumentEndpoints::jsonBody(const HttpExchange& exchange) const
 {
-    BodyLimit::check(exchange.body(), m_context.options.limits.maxJsonBodyBytes);
-    return JsonBody::parseObject(exchange.body(), m_context.options.limits.maxJsonDepth);
+    return JsonBody::parseObject(exchange.body(), m_context.options.limits);
 }
 
 void DocumentEndpoints::requireRead(const AuthContext& auth, const DocumentName& name) const

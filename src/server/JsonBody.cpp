@@ -1,6 +1,7 @@
 #include "JsonBody.h"
 
 #include "ApiError.h"
+#include "BodyLimit.h"
 
 namespace inkvane {
 namespace {
@@ -30,6 +31,12 @@ nlohmann::json JsonBody::parseObject(const std::string& body, std::size_t maxDep
         throw ApiError::invalidArgument("Invalid JSON payload received. Expected an object.");
     }
     return json;
+}
+
+nlohmann::json JsonBody::parseObject(const std::string& body, const ServerLimits& limits)
+{
+    BodyLimit::check(body, limits.maxJsonBodyBytes);
+    return parseObject(body, limits.maxJsonDepth);
 }
 
 }  // namespace inkvane

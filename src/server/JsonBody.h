@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServerOptions.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -12,6 +14,8 @@ namespace inkvane {
 class JsonBody {
 public:
     static nlohmann::json parseObject(const std::string& body, std::size_t maxDepth);
+    // Also refused (413) when larger than a JSON request may be.
+    static nlohmann::json parseObject(const std::string& body, const ServerLimits& limits);
 };
 
 }  // namespace inkvane

@@ -2,7 +2,6 @@
 
 #include "AccessRules.h"
 #include "ApiError.h"
-#include "BodyLimit.h"
 #include "Crypto.h"
 #include "HttpExchange.h"
 #include "JsonBody.h"
@@ -202,8 +201,7 @@ void StorageEndpoints::uploadMultipart(HttpExchange& exchange, const AuthContext
     if (!parts || parts->size() != 2) {
         throw ApiError::storage(400, "A multipart upload needs a metadata part and a data part.");
     }
-    BodyLimit::check((*parts)[0].body, m_context.options.limits.maxJsonBodyBytes);
-    const json metadata = JsonBody::parseObject((*parts)[0].body, m_context.options.limits.maxJsonDepth);
+    const json metadata = JsonBody::parseObject((*parts)[0].body, m_context.options.limits);
     const std::string objectName = nameFromMetadata(metadata, std::move(name));
     requireWrite(auth, objectName);
     std::string declaredType = metadata.value("contentType", "");
@@ -219,10 +217,9 @@ void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext&
     if (lowerCase(exchange.header("X-Goog-Upload-Command")) != "start") {
         throw ApiError::storage(400, "A resumable upload starts with the command \"start\".");
     }
-    BodyLimit::check(exchange.body(), m_context.options.limits.maxJsonBodyBytes);
     const json metadata = exchange.body().empty()
         ? json::object()
-        : JsonBody::parseObject(exchange.body(), m_context.options.limits.maxJsonDepth);
+        : JsonBody::parseObject(exchange.body(), m_context.options.limits);
     const std::string objectName = nameFromMetadata(metadata, std::move(name));
     requireWrite(auth, objectName);
     if (const auto length = exchange.header("X-Goog-Upload-Header-Content-Length"); !length.empty()) {
