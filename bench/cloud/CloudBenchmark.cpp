@@ -18,7 +18,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -289,8 +288,8 @@ void benchmarkListingsAndDownloads(int fileCount)
     };
     const double cold = medianMilliseconds(1, download);
     const double cached = medianMilliseconds(5, download);
-    report("downloadImages, 200 images fetched over the network", cold);
-    report("downloadImages, 200 images already in the cache (median of 5)", cached);
+    report("downloadImages over the network", cold);
+    report("downloadImages, every image already in the cache (median of 5)", cached);
     RestClient::clearConnectionCaches();
     backend.stop();
 }

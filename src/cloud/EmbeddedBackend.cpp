@@ -12,7 +12,6 @@ EmbeddedBackend::~EmbeddedBackend() { stop(); }
 
 void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirectory)
 {
-    std::filesystem::create_directories(dataDirectory);
     ServerOptions options;
     options.dataDirectory = dataDirectory;
     options.host = "127.0.0.1";
@@ -33,8 +32,6 @@ void EmbeddedBackend::stop()
 }
 
 quint16 EmbeddedBackend::port() const { return server_ ? server_->port() : 0; }
-
-bool EmbeddedBackend::running() const { return server_ && server_->isRunning(); }
 
 std::filesystem::path EmbeddedBackend::defaultDataDirectory()
 {

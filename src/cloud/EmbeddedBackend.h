@@ -25,7 +25,6 @@ public:
     void start(quint16 port, const std::filesystem::path& dataDirectory);
     void stop();
     quint16 port() const;
-    bool running() const;
 
     // <user data directory>/Inkvane/backend
     static std::filesystem::path defaultDataDirectory();

@@ -64,15 +64,6 @@ void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<Creden
 
 const ServicesConfig& FirebaseApp::options() { return state().options; }
 
-EmbeddedBackend* FirebaseApp::embeddedBackend()
-{
-#ifdef INKVANE_HAS_EMBEDDED_BACKEND
-    return state().backend.get();
-#else
-    return nullptr;
-#endif
-}
-
 void FirebaseApp::shutDown()
 {
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND

@@ -10,7 +10,6 @@
 namespace inkvane {
 
 class CredentialStore;
-class EmbeddedBackend;
 
 // Configures the hosted services at start-up: reads the services
 // configuration (starting the embedded backend when there is none), points
@@ -25,8 +24,6 @@ public:
     static void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
 
     static const ServicesConfig& options();
-    // The embedded backend when configure() started one.
-    static EmbeddedBackend* embeddedBackend();
     static void shutDown();
 };
 

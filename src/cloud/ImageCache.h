@@ -17,7 +17,7 @@ public:
     static ImageCache& shared();
 
     std::filesystem::path cacheFileURL(const QString& text) const;
-    // The folder of the cache files (AppDataLocation unless set).
+    // The folder of the cache files (<user data directory>/Inkvane/images unless set).
     std::filesystem::path directory() const;
     void setDirectory(std::filesystem::path directory);
 

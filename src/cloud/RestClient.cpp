@@ -15,7 +15,7 @@ namespace {
 // connection fails instead of hanging the caller forever.
 constexpr int transferTimeoutMilliseconds = 60'000;
 
-// The manager's own verbs where there is one: only those are pipelined.
+// The manager's own verb where it has one, a custom request otherwise.
 QNetworkReply* issue(const QNetworkRequest& networkRequest, const RestClient::Request& request)
 {
     auto& network = RestClient::network();
@@ -31,17 +31,23 @@ QNetworkReply* issue(const QNetworkRequest& networkRequest, const RestClient::Re
     return network.sendCustomRequest(networkRequest, request.method, request.body);
 }
 
+// Owned by the application object, so they go away with the event loop
+// they belong to. Taken in turn: each manager opens at most six
+// connections to a host, and an HTTP/1.1 backend answers one request per
+// connection at a time.
+std::array<QPointer<QNetworkAccessManager>, 4>& managerPool()
+{
+    static std::array<QPointer<QNetworkAccessManager>, 4> managers;
+    return managers;
+}
+
 }  // namespace
 
 QNetworkAccessManager& RestClient::network()
 {
-    // Owned by the application object, so they go away with the event loop
-    // they belong to. Taken in turn: each manager opens at most six
-    // connections to a host, and an HTTP/1.1 backend answers one request
-    // per connection at a time.
-    static std::array<QPointer<QNetworkAccessManager>, managerCount> managers;
     static std::size_t next = 0;
-    auto& manager = managers[next++ % managerCount];
+    auto& managers = managerPool();
+    auto& manager = managers[next++ % managers.size()];
     if (!manager) {
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     }
@@ -50,8 +56,10 @@ QNetworkAccessManager& RestClient::network()
 
 void RestClient::clearConnectionCaches()
 {
-    for (std::size_t turn = 0; turn < managerCount; ++turn) {
-        network().clearConnectionCache();
+    for (const auto& manager : managerPool()) {
+        if (manager) {
+            manager->clearConnectionCache();
+        }
     }
 }
 

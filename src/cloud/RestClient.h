@@ -20,8 +20,6 @@ namespace inkvane {
 // a 2xx answer, or with the service's error turned into a CloudError.
 class RestClient {
 public:
-    static constexpr std::size_t managerCount = 4;
-
     using Headers = QList<QPair<QByteArray, QByteArray>>;
     using Completion = std::function<void(std::optional<QByteArray> body, std::optional<CloudError> error)>;
 
