@@ -105,15 +105,11 @@ CloudError CloudError::fromResponse(int httpStatus, const QByteArray& body, cons
             + (transportError.isEmpty() ? QString() : QStringLiteral(" (") + transportError + QLatin1Char(')'));
         return error;
     }
-    const auto parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    const auto* details = parsed.is_object() && parsed.contains("error") ? &parsed["error"] : nullptr;
-    QString serviceMessage;
-    if (details && details->is_object()) {
-        serviceMessage = QString::fromStdString(JsonAnswer::text(*details, "message"));
-        const auto status = QString::fromStdString(JsonAnswer::text(*details, "status"));
-        if (!status.isEmpty()) {
-            error.code = status;
-        }
+    const auto parsed = JsonAnswer::parseObject(body);
+    const auto details = parsed ? JsonAnswer::object(*parsed, "error") : nlohmann::json::object();
+    const auto serviceMessage = QString::fromStdString(JsonAnswer::text(details, "message"));
+    if (const auto status = QString::fromStdString(JsonAnswer::text(details, "status")); !status.isEmpty()) {
+        error.code = status;
     }
     const auto head = leadingPart(serviceMessage);
     if (looksLikeCode(head)) {

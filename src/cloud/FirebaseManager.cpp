@@ -130,10 +130,6 @@ void FirebaseManager::updateUserFields(const json& fields, ErrorCompletion compl
     if (!account) {
         return;
     }
-    if (!fields.is_object()) {
-        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"), QStringLiteral("Fields must be named.")));
-        return;
-    }
     json typedFields;
     try {
         typedFields = FirestoreValueCodec::toFields(fields);
@@ -185,7 +181,7 @@ void FirebaseManager::addEmailSignature(const Signature& signature, ErrorComplet
     if (!currentUser) {
         return;
     }
-    writeSignature(signaturesPath(currentUser->id) + "/" + signature.id, signature, std::move(completion));
+    writeSignature(signaturesPath(currentUser->id), signature, std::move(completion));
 }
 
 void FirebaseManager::addTemplateSignature(const Signature& signature, ErrorCompletion completion)
@@ -193,10 +189,10 @@ void FirebaseManager::addTemplateSignature(const Signature& signature, ErrorComp
     if (!currentUser) {
         return;
     }
-    writeSignature(std::string(templatesCollection) + "/" + signature.id, signature, std::move(completion));
+    writeSignature(templatesCollection, signature, std::move(completion));
 }
 
-void FirebaseManager::writeSignature(const std::string& documentPath, const Signature& signature,
+void FirebaseManager::writeSignature(const std::string& collectionPath, const Signature& signature,
                                      ErrorCompletion completion)
 {
     if (!isValidDocumentId(signature.id)) {
@@ -209,7 +205,7 @@ void FirebaseManager::writeSignature(const std::string& documentPath, const Sign
         return;
     }
     ++pendingSignatureWrites_;
-    firestore_->setDocument(documentPath, fields, [this, completion = std::move(completion)](std::optional<CloudError> error) {
+    firestore_->setDocument(collectionPath + "/" + signature.id, fields, [this, completion = std::move(completion)](std::optional<CloudError> error) {
         if (error) {
             debugLog("Error adding email signature: " + describe(*error));
         }

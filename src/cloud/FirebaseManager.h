@@ -71,7 +71,7 @@ private:
     ~FirebaseManager();
 
     void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
-    void writeSignature(const std::string& documentPath, const Signature& signature, ErrorCompletion completion);
+    void writeSignature(const std::string& collectionPath, const Signature& signature, ErrorCompletion completion);
     void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);
     void deleteImageFiles(const std::string& userId, ErrorCompletion then);
     void deleteSignatureDocuments(const std::string& userId, std::function<void()> then);

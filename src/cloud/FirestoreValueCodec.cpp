@@ -9,6 +9,9 @@ using nlohmann::json;
 
 json FirestoreValueCodec::toFields(const json& record)
 {
+    if (!record.is_object()) {
+        throw std::invalid_argument("Fields must be named.");
+    }
     json fields = json::object();
     for (const auto& [key, value] : record.items()) {
         fields[key] = toValue(value);

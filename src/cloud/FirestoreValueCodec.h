@@ -9,7 +9,8 @@ namespace inkvane {
 // exact 64-bit values both ways.
 class FirestoreValueCodec {
 public:
-    // A JSON object to a document's "fields" object.
+    // A JSON object to a document's "fields" object; throws
+    // std::invalid_argument for anything but an object.
     static nlohmann::json toFields(const nlohmann::json& record);
     static nlohmann::json toValue(const nlohmann::json& value);
     // A document's "fields" object back to a JSON object. Timestamps become
