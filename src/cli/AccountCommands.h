@@ -13,7 +13,6 @@
 
 namespace inkvane {
 
-struct CloudError;
 struct FirebaseUser;
 
 // The account commands of inkvane-cli, on the same cloud services as the

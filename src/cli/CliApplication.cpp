@@ -116,10 +116,17 @@ int CliApplication::dispatch(const std::string& command, const std::vector<std::
         return records.link(operands[0]);
     }
 #ifdef INKVANE_CLI_ACCOUNTS
-    return dispatchAccountCommand(command, operands);
+    if (const auto status = dispatchAccountCommand(command, operands)) {
+        return *status;
+    }
+#endif
+    throw CliError("unknown command '" + command + "' (see inkvane-cli -h)", 2);
 }
 
-int CliApplication::dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands)
+#ifdef INKVANE_CLI_ACCOUNTS
+// Nothing when `command` is not an account command.
+std::optional<int> CliApplication::dispatchAccountCommand(const std::string& command,
+                                                          const std::vector<std::string>& operands)
 {
     const auto setUp = accountServicesSetUp_ ? accountServicesSetUp_ : AccountCommands::setUpApplicationServices;
     if (command == "signup" || command == "login") {
@@ -152,9 +159,9 @@ int CliApplication::dispatchAccountCommand(const std::string& command, const std
         requireOperands(operands, 1, 1, command);
         return AccountCommands(out_, err_, setUp).uploadImage(operands[0]);
     }
-#endif
-    throw CliError("unknown command '" + command + "' (see inkvane-cli -h)", 2);
+    return std::nullopt;
 }
+#endif
 
 int CliApplication::runRender(const std::vector<std::string>& operands)
 {

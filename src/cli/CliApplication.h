@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ private:
     int dispatch(const std::string& command, const std::vector<std::string>& operands);
     int runRender(const std::vector<std::string>& operands);
 #ifdef INKVANE_CLI_ACCOUNTS
-    int dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands);
+    std::optional<int> dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands);
     std::function<void()> accountServicesSetUp_;
 #endif
 

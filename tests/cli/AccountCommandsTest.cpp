@@ -1,8 +1,6 @@
 #include "CliApplication.h"
 #include "EventLoop.h"
 #include "FileText.h"
-#include "ImageCache.h"
-#include "JpegCompressor.h"
 #include "RestClient.h"
 #include "SignatureDecoder.h"
 #include "SignatureEncoder.h"
