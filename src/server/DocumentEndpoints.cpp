@@ -20,6 +20,9 @@ using json = nlohmann::json;
 constexpr std::size_t defaultPageSize = 1000;
 constexpr std::size_t maxPageSize = 10000;
 constexpr std::size_t maxWritesPerCommit = 500;
+// The query parameters naming the fields a reply shows and a patch writes.
+const std::string maskParameter = "mask.fieldPaths";
+const std::string updateMaskParameter = "updateMask.fieldPaths";
 const std::vector<std::string> knownVerbs = {"batchGet", "commit", "runQuery", "beginTransaction", "rollback",
                                             "listCollectionIds", "batchWrite", "runAggregationQuery", "listen",
                                             "write", "partitionQuery"};
@@ -180,9 +183,10 @@ void DocumentEndpoints::requireRead(const AuthContext& auth, const DocumentName&
     }
 }
 
-std::optional<std::vector<FieldPath>> DocumentEndpoints::maskFromQuery(const HttpExchange& exchange) const
+std::optional<std::vector<FieldPath>> DocumentEndpoints::fieldPathsFromQuery(const HttpExchange& exchange,
+                                                                            const std::string& parameter) const
 {
-    const auto texts = exchange.queryAll("mask.fieldPaths");
+    const auto texts = exchange.queryAll(parameter);
     if (texts.empty()) {
         return std::nullopt;
     }
@@ -216,8 +220,8 @@ void DocumentEndpoints::getDocument(HttpExchange& exchange, const AuthContext& a
     if (!document) {
         throw ApiError::notFound("Document \"" + name.full(m_context.documents.root()) + "\" not found.");
     }
-    const auto mask = maskFromQuery(exchange);
-    exchange.replyJson(200, m_context.documents.toJson(*document, mask ? &*mask : nullptr));
+    const auto mask = fieldPathsFromQuery(exchange, maskParameter);
+    exchange.replyJson(200, m_context.documents.toJson(*document, mask));
 }
 
 void DocumentEndpoints::listDocuments(HttpExchange& exchange, const AuthContext& auth,
@@ -242,10 +246,10 @@ void DocumentEndpoints::listDocuments(HttpExchange& exchange, const AuthContext&
         after = *decoded;
     }
     auto documents = m_context.documents.list(collection.path(), after, pageSize + 1);
-    const auto mask = maskFromQuery(exchange);
+    const auto mask = fieldPathsFromQuery(exchange, maskParameter);
     std::string text = "{\"documents\":[";
     for (std::size_t i = 0; i < documents.size() && i < pageSize; ++i) {
-        text += (i ? "," : "") + m_context.documents.toJson(documents[i], mask ? &*mask : nullptr);
+        text += (i ? "," : "") + m_context.documents.toJson(documents[i], mask);
     }
     text += "]";
     if (documents.size() > pageSize) {
@@ -277,17 +281,11 @@ void DocumentEndpoints::patchDocument(HttpExchange& exchange, const AuthContext&
     DocumentWrite write;
     write.name = name;
     write.fields = FirestoreValue::normaliseFields(body.value("fields", json()));
-    const auto maskTexts = exchange.queryAll("updateMask.fieldPaths");
-    if (!maskTexts.empty()) {
-        write.updateMask.emplace();
-        for (const auto& text : maskTexts) {
-            write.updateMask->push_back(FieldPath::parse(text));
-        }
-    }
+    write.updateMask = fieldPathsFromQuery(exchange, updateMaskParameter);
     preconditionFromQuery(exchange, write);
     const auto outcomes = applyWrites(auth, {write}, TimeText::nowMicros());
-    const auto mask = maskFromQuery(exchange);
-    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask ? &*mask : nullptr));
+    const auto mask = fieldPathsFromQuery(exchange, maskParameter);
+    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask));
 }
 
 void DocumentEndpoints::deleteDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
@@ -311,8 +309,8 @@ void DocumentEndpoints::createDocument(HttpExchange& exchange, const AuthContext
     write.fields = FirestoreValue::normaliseFields(body.value("fields", json()));
     write.mustExist = false;
     const auto outcomes = applyWrites(auth, {write}, TimeText::nowMicros());
-    const auto mask = maskFromQuery(exchange);
-    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask ? &*mask : nullptr));
+    const auto mask = fieldPathsFromQuery(exchange, maskParameter);
+    exchange.replyJson(200, m_context.documents.toJson(*outcomes.front().document, mask));
 }
 
 void DocumentEndpoints::batchGet(HttpExchange& exchange, const AuthContext& auth)
@@ -343,7 +341,7 @@ void DocumentEndpoints::batchGet(HttpExchange& exchange, const AuthContext& auth
     for (std::size_t i = 0; i < documentNames.size(); ++i) {
         const auto document = m_context.documents.get(documentNames[i].path());
         text += i ? "," : "";
-        text += document ? "{\"found\":" + m_context.documents.toJson(*document, mask ? &*mask : nullptr)
+        text += document ? "{\"found\":" + m_context.documents.toJson(*document, mask)
                          : "{\"missing\":" + json(names[i]).dump();
         text += "," + readTime + "}";
     }
@@ -459,7 +457,7 @@ void DocumentEndpoints::runQuery(HttpExchange& exchange, const AuthContext& auth
     std::string text = "[";
     for (std::size_t i = 0; i < results.size(); ++i) {
         text += (i ? ",{\"document\":" : "{\"document\":")
-            + m_context.documents.toJson(*results[i], projection ? &*projection : nullptr) + "," + readTime + "}";
+            + m_context.documents.toJson(*results[i], projection) + "," + readTime + "}";
     }
     exchange.replyJson(200, text + "]");
 }

@@ -45,7 +45,10 @@ private:
     void runQuery(HttpExchange& exchange, const AuthContext& auth, const DocumentName& parent);
 
     nlohmann::json jsonBody(const HttpExchange& exchange) const;
-    std::optional<std::vector<FieldPath>> maskFromQuery(const HttpExchange& exchange) const;
+    // The field paths given by every occurrence of a query parameter; none
+    // when it does not occur.
+    std::optional<std::vector<FieldPath>> fieldPathsFromQuery(const HttpExchange& exchange,
+                                                              const std::string& parameter) const;
     void preconditionFromQuery(const HttpExchange& exchange, DocumentWrite& write) const;
     DocumentWrite writeFromJson(const nlohmann::json& write) const;
     std::vector<WriteOutcome> applyWrites(const AuthContext& auth, const std::vector<DocumentWrite>& writes,

@@ -135,7 +135,8 @@ WriteOutcome DocumentStore::apply(Connection& connection, const DocumentWrite& w
     return {commitTime, std::move(document), write.requestTimeFields.size()};
 }
 
-std::string DocumentStore::toJson(const StoredDocument& document, const std::vector<FieldPath>* mask) const
+std::string DocumentStore::toJson(const StoredDocument& document,
+                                  const std::optional<std::vector<FieldPath>>& mask) const
 {
     std::string fieldsText = document.fieldsText;
     if (mask) {

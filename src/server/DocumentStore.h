@@ -65,7 +65,7 @@ public:
     static void store(Connection& connection, const StoredDocument& document, const std::string& parentPath);
 
     // The REST form of a document, restricted to `mask` when given.
-    std::string toJson(const StoredDocument& document, const std::vector<FieldPath>* mask = nullptr) const;
+    std::string toJson(const StoredDocument& document, const std::optional<std::vector<FieldPath>>& mask) const;
     const std::string& root() const { return m_root; }
 
 private:
