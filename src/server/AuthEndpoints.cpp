@@ -49,7 +49,8 @@ std::string checkedEmail(const json& request)
 void checkPasswordStrength(const std::string& password)
 {
     if (password.size() < AuthEndpoints::minimumPasswordLength) {
-        throw ApiError::auth("WEAK_PASSWORD : Password should be at least 6 characters");
+        throw ApiError::auth("WEAK_PASSWORD : Password should be at least "
+                             + std::to_string(AuthEndpoints::minimumPasswordLength) + " characters");
     }
 }
 

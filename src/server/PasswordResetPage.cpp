@@ -5,6 +5,11 @@
 #include "HttpExchange.h"
 
 namespace inkvane {
+namespace {
+
+const std::string minimumLength = std::to_string(AuthEndpoints::minimumPasswordLength);
+
+}  // namespace
 
 PasswordResetPage::PasswordResetPage(AuthEndpoints& auth)
     : m_auth(auth)
@@ -40,8 +45,8 @@ std::string PasswordResetPage::form(const std::string& code, const std::string& 
     return page("Reset your password",
                 "<p>for " + escaped(email) + "</p>" + (problem.empty() ? "" : "<p><strong>" + escaped(problem) + "</strong></p>")
                     + "<form method=\"post\"><input type=\"hidden\" name=\"oobCode\" value=\"" + escaped(code)
-                    + "\"><label>New password<input type=\"password\" name=\"newPassword\" minlength=\"6\" "
-                      "required autocomplete=\"new-password\"></label><button type=\"submit\">Save</button></form>");
+                    + "\"><label>New password<input type=\"password\" name=\"newPassword\" minlength=\"" + minimumLength
+                    + "\" required autocomplete=\"new-password\"></label><button type=\"submit\">Save</button></form>");
 }
 
 void PasswordResetPage::handle(HttpExchange& exchange)
@@ -73,7 +78,7 @@ void PasswordResetPage::handle(HttpExchange& exchange)
     try {
         m_auth.resetPassword({{"oobCode", code}, {"newPassword", field("newPassword")}});
     } catch (const ApiError&) {
-        exchange.replyHtml(400, form(code, email, "Choose a password of at least 6 characters."));
+        exchange.replyHtml(400, form(code, email, "Choose a password of at least " + minimumLength + " characters."));
         return;
     }
     exchange.replyHtml(200, page("Password changed", "<p>You can now sign in with your new password.</p>"));
