@@ -1,5 +1,6 @@
 #include "FontCatalogue.h"
 
+#include "AsciiText.h"
 #include "DebugLog.h"
 #include "DecodingError.h"
 #include "JsonDocumentParser.h"
@@ -7,21 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
 
 namespace inkvane {
 namespace {
-
-std::string lowerCased(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 FontItem decodeItem(simdjson::dom::element element, std::string path)
 {
@@ -65,10 +56,10 @@ std::vector<FontItem> FontCatalogue::filterFonts(const GoogleFontList& catalogue
     if (text.empty()) {
         return *catalogue.items;
     }
-    const std::string needle = lowerCased(text);
+    const std::string needle = AsciiText::lowercase(text);
     std::vector<FontItem> matches;
     for (const FontItem& item : *catalogue.items) {
-        if (item.family && lowerCased(*item.family).find(needle) != std::string::npos) {
+        if (item.family && AsciiText::lowercase(*item.family).find(needle) != std::string::npos) {
             matches.push_back(item);
         }
     }

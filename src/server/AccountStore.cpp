@@ -1,9 +1,8 @@
 #include "AccountStore.h"
 
+#include "AsciiText.h"
 #include "Crypto.h"
 #include "TimeText.h"
-
-#include <algorithm>
 
 namespace inkvane {
 namespace {
@@ -57,10 +56,7 @@ AccountStore::AccountStore(Database& database)
 
 std::string AccountStore::normalisedEmail(const std::string& email)
 {
-    std::string lower = email;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
+    return AsciiText::lowercase(email);
 }
 
 std::optional<Account> AccountStore::findBy(const std::string& column, const std::string& value)

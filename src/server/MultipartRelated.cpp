@@ -1,17 +1,9 @@
 #include "MultipartRelated.h"
 
-#include <algorithm>
+#include "AsciiText.h"
 
 namespace inkvane {
 namespace {
-
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -31,7 +23,7 @@ constexpr std::size_t maxParts = 16;
 
 std::optional<std::string> MultipartRelated::boundaryOf(std::string_view contentType)
 {
-    const std::string lower = lowerCase(contentType);
+    const std::string lower = AsciiText::lowercase(contentType);
     const auto position = lower.find("boundary=");
     if (position == std::string::npos) {
         return std::nullopt;
@@ -66,7 +58,7 @@ std::optional<MultipartRelated::Part> MultipartRelated::parsePart(std::string_vi
         if (colon == std::string_view::npos || colon == 0) {
             return std::nullopt;
         }
-        part.headers[lowerCase(trimmed(line.substr(0, colon)))] = std::string(trimmed(line.substr(colon + 1)));
+        part.headers[AsciiText::lowercase(trimmed(line.substr(0, colon)))] = std::string(trimmed(line.substr(colon + 1)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "AccessRules.h"
 #include "ApiError.h"
+#include "AsciiText.h"
 #include "Crypto.h"
 #include "HttpExchange.h"
 #include "JsonBody.h"
@@ -46,13 +47,6 @@ std::size_t maxResultsOf(const std::optional<std::string>& text)
         throw ApiError::storage(400, "Invalid maxResults.");
     }
     return std::min(value, maxListResults);
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -182,7 +176,7 @@ json StorageEndpoints::customMetadataOf(const json& metadata)
 
 void StorageEndpoints::upload(HttpExchange& exchange, const AuthContext& auth, std::string name)
 {
-    const std::string protocol = lowerCase(exchange.header("X-Goog-Upload-Protocol"));
+    const std::string protocol = AsciiText::lowercase(exchange.header("X-Goog-Upload-Protocol"));
     if (protocol == "resumable" || !exchange.header("X-Goog-Upload-Command").empty()) {
         return startResumable(exchange, auth, std::move(name));
     }
@@ -214,7 +208,7 @@ void StorageEndpoints::uploadMultipart(HttpExchange& exchange, const AuthContext
 
 void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext& auth, std::string name)
 {
-    if (lowerCase(exchange.header("X-Goog-Upload-Command")) != "start") {
+    if (AsciiText::lowercase(exchange.header("X-Goog-Upload-Command")) != "start") {
         throw ApiError::storage(400, "A resumable upload starts with the command \"start\".");
     }
     const json metadata = exchange.body().empty()
@@ -257,7 +251,7 @@ void StorageEndpoints::dropAbandonedUploads()
 
 void StorageEndpoints::continueResumable(HttpExchange& exchange, const AuthContext& auth, const std::string& uploadId)
 {
-    const std::string command = lowerCase(exchange.header("X-Goog-Upload-Command"));
+    const std::string command = AsciiText::lowercase(exchange.header("X-Goog-Upload-Command"));
     PendingUpload finished;
     {
         std::lock_guard lock(m_uploadsMutex);

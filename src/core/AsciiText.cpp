@@ -1,0 +1,16 @@
+#include "AsciiText.h"
+
+namespace inkvane {
+
+std::string AsciiText::lowercase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace inkvane
