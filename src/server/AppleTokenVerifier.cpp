@@ -3,13 +3,12 @@
 #include "ApiError.h"
 #include "Crypto.h"
 #include "FileText.h"
+#include "TimeText.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
-
-#include <chrono>
 
 namespace inkvane {
 namespace {
@@ -130,9 +129,7 @@ AppleTokenVerifier::Identity AppleTokenVerifier::verify(std::string_view idToken
         || !signatureMatches(key->second.get(), idToken.substr(0, lastDot), *signature)) {
         invalidToken("The identity token's signature could not be verified.");
     }
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const std::int64_t now = TimeText::nowSeconds();
     if (payload.value("iss", "") != issuer || !audienceMatches(payload.value("aud", json()), m_audience)) {
         invalidToken("The identity token was issued for another audience.");
     }

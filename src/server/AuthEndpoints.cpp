@@ -112,7 +112,7 @@ json AuthEndpoints::session(const Account& account, const std::string& kind)
 {
     m_context.accounts.recordSignIn(account.uid);
     const auto claims = m_context.signer.claimsFor(account.uid, account.email.value_or(""), account.emailVerified,
-                                                   account.signInProvider(), TimeText::nowMicros() / 1'000'000);
+                                                   account.signInProvider(), TimeText::nowSeconds());
     return {
         {"kind", kind},
         {"localId", account.uid},

@@ -45,6 +45,11 @@ std::int64_t TimeText::nowMicros()
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+std::int64_t TimeText::nowSeconds()
+{
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
 std::string TimeText::rfc3339(std::int64_t micros)
 {
     const std::int64_t days = floorDivide(micros, microsPerDay);

@@ -12,6 +12,8 @@ namespace inkvane {
 class TimeText {
 public:
     static std::int64_t nowMicros();
+    // Whole seconds, as tokens carry their times.
+    static std::int64_t nowSeconds();
     // "2026-12-15T11:44:34.123456Z"; the fraction has 0, 3 or 6 digits,
     // as few as the value needs.
     static std::string rfc3339(std::int64_t micros);

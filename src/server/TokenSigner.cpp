@@ -1,18 +1,12 @@
 #include "TokenSigner.h"
 
 #include "Crypto.h"
+#include "TimeText.h"
 
 #include <nlohmann/json.hpp>
 
 namespace inkvane {
 namespace {
-
-std::int64_t nowSeconds()
-{
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 std::optional<nlohmann::json> decodeJsonPart(std::string_view part)
 {
@@ -41,7 +35,7 @@ IdTokenClaims TokenSigner::claimsFor(const std::string& uid, const std::string& 
                                      bool emailVerified, const std::string& signInProvider,
                                      std::int64_t authTime) const
 {
-    const std::int64_t now = nowSeconds();
+    const std::int64_t now = TimeText::nowSeconds();
     return {uid, email, emailVerified, signInProvider, authTime, now, now + m_lifetime.count()};
 }
 
@@ -109,7 +103,7 @@ TokenSigner::Verification TokenSigner::verify(std::string_view token) const
         if (claims.uid.empty()) {
             return {};
         }
-        result.outcome = claims.expiresAt > nowSeconds() ? Outcome::Valid : Outcome::Expired;
+        result.outcome = claims.expiresAt > TimeText::nowSeconds() ? Outcome::Valid : Outcome::Expired;
         return result;
     } catch (const nlohmann::json::exception&) {
         return {};

@@ -2,12 +2,12 @@
 
 #include "Crypto.h"
 #include "FileText.h"
+#include "TimeText.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace inkvane::testing {
@@ -74,9 +74,7 @@ std::string TestAppleKeys::sign(const nlohmann::json& claims, const std::string&
 nlohmann::json TestAppleKeys::validClaims(const std::string& subject, const std::string& email,
                                           const std::string& rawNonce)
 {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const std::int64_t now = TimeText::nowSeconds();
     return {{"iss", "https://appleid.apple.com"},
             {"aud", audience},
             {"sub", subject},
