@@ -49,6 +49,12 @@ std::size_t maxResultsOf(const std::optional<std::string>& text)
     return std::min(value, maxListResults);
 }
 
+// Shown in place under the object's own file name.
+std::string contentDisposition(const std::string& objectName)
+{
+    return "inline; filename*=utf-8''" + HttpExchange::percentEncode(StorageObjectName::baseName(objectName));
+}
+
 }  // namespace
 
 StorageEndpoints::StorageEndpoints(ServerContext& context)
@@ -322,8 +328,7 @@ json StorageEndpoints::metadataJson(const StoredObject& object) const
         {"size", std::to_string(object.size)},
         {"md5Hash", object.md5Hash},
         {"contentEncoding", "identity"},
-        {"contentDisposition",
-         "inline; filename*=utf-8''" + HttpExchange::percentEncode(StorageObjectName::baseName(object.name))},
+        {"contentDisposition", contentDisposition(object.name)},
         {"downloadTokens", object.downloadTokens},
     };
     if (!object.customMetadata.empty()) {
@@ -352,7 +357,7 @@ void StorageEndpoints::getObject(HttpExchange& exchange, const AuthContext& auth
         return;
     }
     exchange.setHeader("X-Content-Type-Options", "nosniff");
-    exchange.setHeader("Content-Disposition", metadataJson(*object)["contentDisposition"].get<std::string>());
+    exchange.setHeader("Content-Disposition", contentDisposition(object->name));
     exchange.setHeader("ETag", "\"" + object->md5Hash + "\"");
     exchange.replyBytes(200, m_context.files.bytesOf(*object), object->contentType);
 }
