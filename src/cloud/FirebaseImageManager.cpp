@@ -7,10 +7,6 @@
 #include "JpegCompressor.h"
 #include "LoadingOverlayHost.h"
 #include "QtSettingsStore.h"
-#include "RestClient.h"
-
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 #include <nlohmann/json.hpp>
 
@@ -57,20 +53,6 @@ struct DownloadBatch {
         }
     }
 };
-
-void fetchIntoCache(const FirebaseImageInfo& info, const std::filesystem::path& file, std::shared_ptr<DownloadBatch> batch)
-{
-    QNetworkReply* reply = RestClient::network().get(QNetworkRequest(info.url));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, info, file, batch] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            batch->append(std::nullopt, info);
-            return;
-        }
-        runInBackground([bytes = reply->readAll(), file] { return ImageCache::decodeAndStore(bytes, file); },
-                        [info, batch](std::optional<QImage> image) { batch->append(std::move(image), info); });
-    });
-}
 
 }  // namespace
 
@@ -223,13 +205,8 @@ void FirebaseImageManager::downloadImages(const std::vector<FirebaseImageInfo>& 
     batch->progress = std::move(progress);
     batch->completion = std::move(completion);
     for (const auto& info : infos) {
-        const auto file = ImageCache::shared().cacheFileURL(info.url.toString(QUrl::FullyEncoded));
-        runInBackground([file] { return ImageCache::readImage(file); }, [info, file, batch](std::optional<QImage> image) {
-            if (image) {
-                batch->append(std::move(image), info);
-            } else {
-                fetchIntoCache(info, file, batch);
-            }
+        ImageCache::shared().loadImage(info.url, [info, batch](std::optional<QImage> image) {
+            batch->append(std::move(image), info);
         });
     }
 }

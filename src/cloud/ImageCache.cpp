@@ -1,10 +1,13 @@
 #include "ImageCache.h"
 
+#include "BackgroundTask.h"
 #include "FileText.h"
 #include "JpegCompressor.h"
+#include "RestClient.h"
 
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace inkvane {
 namespace {
@@ -32,6 +35,40 @@ void store(const QImage& image, const std::filesystem::path& file)
         FileText::writeAtomically(file, bytes->toStdString());
     } catch (const std::exception&) {
     }
+}
+
+// The image in a cache file; nothing when it is missing or unreadable.
+std::optional<QImage> readImage(const std::filesystem::path& file)
+{
+    try {
+        return decoded(QByteArray::fromStdString(FileText::read(file)));
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+}
+
+// Decodes fetched bytes and keeps the image in the cache file. A file that
+// cannot be written only costs a fetch next time.
+std::optional<QImage> decodeAndStore(const QByteArray& bytes, const std::filesystem::path& file)
+{
+    auto image = decoded(bytes);
+    if (image) {
+        store(*image, file);
+    }
+    return image;
+}
+
+void fetchIntoFile(const QUrl& url, const std::filesystem::path& file, ImageCache::ImageCompletion completion)
+{
+    QNetworkReply* reply = RestClient::network().get(QNetworkRequest(url));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, completion = std::move(completion)] {
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            completion(std::nullopt);
+            return;
+        }
+        runInBackground([bytes = reply->readAll(), file] { return decodeAndStore(bytes, file); }, completion);
+    });
 }
 
 }  // namespace
@@ -62,22 +99,17 @@ std::filesystem::path ImageCache::directory() const
         / "Inkvane" / "images";
 }
 
-std::optional<QImage> ImageCache::readImage(const std::filesystem::path& file)
+void ImageCache::loadImage(const QUrl& url, ImageCompletion completion) const
 {
-    try {
-        return decoded(QByteArray::fromStdString(FileText::read(file)));
-    } catch (const FileError&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<QImage> ImageCache::decodeAndStore(const QByteArray& bytes, const std::filesystem::path& file)
-{
-    auto image = decoded(bytes);
-    if (image) {
-        store(*image, file);
-    }
-    return image;
+    const auto file = cacheFileURL(url.toString(QUrl::FullyEncoded));
+    runInBackground([file] { return readImage(file); },
+                    [url, file, completion = std::move(completion)](std::optional<QImage> image) {
+                        if (image) {
+                            completion(std::move(image));
+                        } else {
+                            fetchIntoFile(url, file, completion);
+                        }
+                    });
 }
 
 void ImageCache::setDirectory(std::filesystem::path directory) { directory_ = std::move(directory); }

@@ -3,15 +3,18 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace inkvane {
 
-// Where downloaded images are cached: one JPEG file per address in the
-// user's data directory, named by the address percent-encoded with the
-// characters allowed in host names, so the name is one path component.
+// Where downloaded images are cached, and loading through it: one JPEG file
+// per address in the user's data directory, named by the address
+// percent-encoded with the characters allowed in host names, so the name is
+// one path component.
 class ImageCache {
 public:
     static ImageCache& shared();
@@ -23,13 +26,12 @@ public:
 
     static QString fileNameFor(const QString& text);
 
-    // The image in a cache file; nothing when it is missing or unreadable.
-    // Safe on any thread.
-    static std::optional<QImage> readImage(const std::filesystem::path& file);
-    // Decodes fetched bytes and keeps the image in the cache file; nothing
-    // when the bytes are no image. A file that cannot be written only costs
-    // a fetch next time. Safe on any thread.
-    static std::optional<QImage> decodeAndStore(const QByteArray& bytes, const std::filesystem::path& file);
+    using ImageCompletion = std::function<void(std::optional<QImage>)>;
+    // The image at `url`: from its cache file when that holds a readable
+    // image, else fetched and kept in the file (as JPEG at full quality) for
+    // next time. Reading, decoding and writing happen off the main thread;
+    // the completion runs on it, with nothing when neither has an image.
+    void loadImage(const QUrl& url, ImageCompletion completion) const;
 
 private:
     std::filesystem::path directory_;

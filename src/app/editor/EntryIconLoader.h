@@ -22,9 +22,6 @@ public:
     // No image when neither the cache nor the network has a readable one.
     // Nothing is reported once `receiver` is gone.
     static void load(const QString& iconUrl, QObject* receiver, Completion completion);
-
-private:
-    static void fetch(const QString& iconUrl, QObject* receiver, Completion completion);
 };
 
 }  // namespace inkvane
