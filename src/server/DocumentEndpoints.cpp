@@ -97,17 +97,17 @@ json writeResult(const WriteOutcome& outcome)
 
 DocumentEndpoints::DocumentEndpoints(ServerContext& context)
     : m_context(context)
-    , m_projectPrefix(context.options.projectId + "/databases/(default)/documents")
 {
 }
 
 DocumentEndpoints::Target DocumentEndpoints::parseTarget(std::string_view rest) const
 {
     const auto decoded = HttpExchange::percentDecode(rest);
-    if (!decoded || !decoded->starts_with(m_projectPrefix)) {
+    const std::string& root = m_context.documents.root();
+    if (!decoded || !decoded->starts_with(root)) {
         notFound();
     }
-    std::string_view path = std::string_view(*decoded).substr(m_projectPrefix.size());
+    std::string_view path = std::string_view(*decoded).substr(root.size());
     Target target;
     const auto colon = path.rfind(':');
     const auto lastSlash = path.rfind('/');

@@ -24,7 +24,8 @@ class DocumentEndpoints {
 public:
     explicit DocumentEndpoints(ServerContext& context);
 
-    // `rest` is the path after "/v1/projects/", still percent-encoded.
+    // `rest` is the path after "/v1/" (a full name, from "projects/" on, with
+    // any ":verb"), still percent-encoded.
     void handle(HttpExchange& exchange, std::string_view rest);
 
 private:
@@ -56,7 +57,6 @@ private:
     void requireRead(const AuthContext& auth, const DocumentName& name) const;
 
     ServerContext& m_context;
-    std::string m_projectPrefix;
 };
 
 }  // namespace inkvane

@@ -63,9 +63,16 @@ std::string DocumentName::rootFor(const std::string& projectId)
     return "projects/" + projectId + "/databases/(default)/documents";
 }
 
-std::string DocumentName::full(std::string_view root) const
+std::string DocumentName::full(std::string_view root) const { return full(root, m_path); }
+
+std::string DocumentName::full(std::string_view root, std::string_view relativePath)
 {
-    return m_path.empty() ? std::string(root) : std::string(root) + "/" + m_path;
+    std::string name(root);
+    if (!relativePath.empty()) {
+        name += "/";
+        name += relativePath;
+    }
+    return name;
 }
 
 DocumentName DocumentName::parent() const

@@ -25,6 +25,8 @@ public:
     const std::vector<std::string>& segments() const { return m_segments; }
     const std::string& path() const { return m_path; }
     std::string full(std::string_view root) const;
+    // The full name of what is at `relativePath` below `root`.
+    static std::string full(std::string_view root, std::string_view relativePath);
     DocumentName parent() const;
     DocumentName child(const std::string& segment) const;
 

@@ -142,7 +142,7 @@ std::string DocumentStore::toJson(const StoredDocument& document,
     if (mask) {
         fieldsText = FieldPath::project(document.fields(), *mask).dump();
     }
-    std::string text = "{\"name\":" + json(m_root + "/" + document.path).dump();
+    std::string text = "{\"name\":" + json(DocumentName::full(m_root, document.path)).dump();
     if (fieldsText != "{}") {
         text += ",\"fields\":" + fieldsText;
     }

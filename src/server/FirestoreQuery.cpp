@@ -197,7 +197,7 @@ void FirestoreQuery::parseOrder(const json& query)
 const json* FirestoreQuery::valueOf(const Candidate& candidate, const FieldPath& path, json& scratch) const
 {
     if (path.isDocumentName()) {
-        scratch = {{"referenceValue", m_root + "/" + candidate.document->path}};
+        scratch = {{"referenceValue", DocumentName::full(m_root, candidate.document->path)}};
         return &scratch;
     }
     return path.find(candidate.fields);

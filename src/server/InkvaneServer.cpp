@@ -24,6 +24,9 @@ namespace {
 constexpr std::string_view authPrefixes[] = {"/identitytoolkit.googleapis.com/v1/accounts:", "/v1/accounts:"};
 constexpr std::string_view tokenPaths[] = {"/securetoken.googleapis.com/v1/token", "/v1/token"};
 constexpr std::string_view documentsPrefix = "/v1/projects/";
+// The document endpoints take what follows the version: full names, from
+// "projects/" on.
+constexpr std::string_view documentsVersion = "/v1/";
 constexpr std::string_view storagePrefix = "/v0/b/";
 constexpr std::string_view emulatorPrefix = "/emulator/v1/projects/";
 constexpr std::string_view resetPagePath = "/__/auth/action";
@@ -165,7 +168,7 @@ void InkvaneServer::route(HttpExchange& exchange)
         }
     }
     if (path.starts_with(documentsPrefix)) {
-        return m_documents->handle(exchange, path.substr(documentsPrefix.size()));
+        return m_documents->handle(exchange, path.substr(documentsVersion.size()));
     }
     if (path.starts_with(storagePrefix)) {
         return m_storage->handle(exchange, path.substr(storagePrefix.size()));

@@ -1,3 +1,4 @@
+#include "DocumentName.h"
 #include "TemporaryDirectory.h"
 
 #include <httplib.h>
@@ -81,7 +82,7 @@ private:
 
 std::string documentPath(const std::string& path)
 {
-    return std::string("/v1/projects/") + project + "/databases/(default)/documents/" + path;
+    return "/v1/" + DocumentName::rootFor(project) + "/" + path;
 }
 
 std::string imageBytes(int number)

@@ -1,5 +1,6 @@
 #include "TestServer.h"
 
+#include "DocumentName.h"
 #include "HttpExchange.h"
 #include "ServerSecrets.h"
 #include "TokenSigner.h"
@@ -82,13 +83,12 @@ TestServer::Session TestServer::expiredSession(const Session& session) const
 
 std::string TestServer::documentsPath(const std::string& path)
 {
-    return std::string("/v1/projects/") + projectId + "/databases/(default)/documents" + (path.empty() ? "" : "/")
-        + path;
+    return "/v1/" + DocumentName::full(DocumentName::rootFor(projectId), path);
 }
 
 std::string TestServer::documentName(const std::string& path)
 {
-    return std::string("projects/") + projectId + "/databases/(default)/documents/" + path;
+    return DocumentName::rootFor(projectId) + "/" + path;
 }
 
 std::string TestServer::objectPath(const std::string& name)
