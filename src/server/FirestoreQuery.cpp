@@ -270,12 +270,12 @@ bool FirestoreQuery::matches(const Filter& filter, const Candidate& candidate) c
 
 bool FirestoreQuery::before(const Candidate& left, const Candidate& right) const
 {
-    json leftScratch;
-    json rightScratch;
     for (const auto& order : m_orders) {
-        const json* a = valueOf(left, order.path, leftScratch);
-        const json* b = valueOf(right, order.path, rightScratch);
-        const int comparison = FirestoreValue::compare(*a, *b);
+        // Full names share the root, so their paths below it order them
+        // as the names' reference values do.
+        const int comparison = order.path.isDocumentName()
+            ? left.document->path.compare(right.document->path)
+            : FirestoreValue::compare(*order.path.find(left.fields), *order.path.find(right.fields));
         if (comparison != 0) {
             return order.descending ? comparison > 0 : comparison < 0;
         }
