@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace inkvane {
 
 SignatureTableViewCell::SignatureTableViewCell(QWidget* parent)
@@ -54,27 +56,54 @@ void SignatureTableViewCell::webViewDidFinishLoading()
     });
 }
 
+// The buttons stay as they are while they would look the same: only the
+// handlers they run change.
 void SignatureTableViewCell::setActions(std::vector<RowAction> actions)
+{
+    const bool sameButtons = std::equal(actions.begin(), actions.end(), actions_.begin(), actions_.end(),
+                                        &SignatureTableViewCell::looksAlike);
+    actions_ = std::move(actions);
+    if (!sameButtons)
+        rebuildButtons();
+}
+
+bool SignatureTableViewCell::looksAlike(const RowAction& one, const RowAction& other)
+{
+    return one.title == other.title && one.style == other.style && one.backgroundColor == other.backgroundColor;
+}
+
+void SignatureTableViewCell::rebuildButtons()
 {
     while (actionColumn_->count() > 1) {
         QLayoutItem* item = actionColumn_->takeAt(0);
         delete item->widget();
         delete item;
     }
-    int position = 0;
-    for (const RowAction& action : actions) {
-        auto* button = new QPushButton(action.title);
-        button->setObjectName(QStringLiteral("rowAction_") + action.title);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFixedSize(112, 30);
-        button->setStyleSheet(styleOf(action));
-        connect(button, &QPushButton::clicked, this, [handler = action.handler] {
-            if (handler)
-                handler();
-        });
-        actionColumn_->insertWidget(position++, button);
-    }
+    for (std::size_t index = 0; index < actions_.size(); ++index)
+        actionColumn_->insertWidget(static_cast<int>(index), makeButton(index));
+}
+
+QPushButton* SignatureTableViewCell::makeButton(std::size_t index)
+{
+    const RowAction& action = actions_[index];
+    auto* button = new QPushButton(action.title);
+    button->setObjectName(QStringLiteral("rowAction_") + action.title);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(112, 30);
+    button->setStyleSheet(styleOf(action));
+    connect(button, &QPushButton::clicked, this, [this, index] { runAction(index); });
+    return button;
+}
+
+// The handler runs from a copy: it may well hand this cell new actions.
+void SignatureTableViewCell::runAction(std::size_t index) const
+{
+    if (index >= actions_.size())
+        return;
+    const std::function<void()> handler = actions_[index].handler;
+    if (handler)
+        handler();
 }
 
 QString SignatureTableViewCell::styleOf(const RowAction& action)

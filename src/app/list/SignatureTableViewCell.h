@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace inkvane {
@@ -50,8 +51,13 @@ protected:
 
 private:
     void webViewDidFinishLoading();
+    static bool looksAlike(const RowAction& one, const RowAction& other);
+    void rebuildButtons();
+    QPushButton* makeButton(std::size_t index);
+    void runAction(std::size_t index) const;
     static QString styleOf(const RowAction& action);
 
+    std::vector<RowAction> actions_;
     QString html_;
     QVBoxLayout* actionColumn_;
     bool selected_ = false;
