@@ -20,6 +20,7 @@ const QString deleteTitle = QStringLiteral("Delete");
 const QString duplicateTitle = QStringLiteral("Duplicate");
 const QString templatizeTitle = QStringLiteral("Templatize");
 constexpr int sideMargin = 16;
+constexpr int bottomMargin = 12;
 }  // namespace
 
 PreviewTableView::PreviewTableView(QWidget* parent)
@@ -75,20 +76,9 @@ void PreviewTableView::computeLayout()
         top = layout.firstRowTop() + (placeholder ? placeholderHeight : layout.rows * rowHeight);
         sections_.push_back(layout);
     }
-    verticalScrollBar()->setRange(0, std::max(0, contentHeight() - viewport()->height()));
+    const int contentHeight = sections_.empty() ? 0 : top + bottomMargin;
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
-}
-
-int PreviewTableView::contentHeight() const
-{
-    if (sections_.empty())
-        return 0;
-    const int last = static_cast<int>(sections_.size()) - 1;
-    const int placeholder = sections_[last].rows == 0 && last < static_cast<int>(placeholders_.size()) &&
-                                    placeholders_[last]
-                                ? placeholderHeight
-                                : 0;
-    return sections_[last].firstRowTop() + sections_[last].rows * rowHeight + placeholder + 12;
 }
 
 QRect PreviewTableView::rectForRow(const IndexPath& index) const

@@ -70,7 +70,6 @@ private:
     };
 
     void computeLayout();
-    int contentHeight() const;
     QRect rectForRow(const IndexPath& index) const;
     void layOutCells();
     SignatureTableViewCell* takeCell(std::vector<SignatureTableViewCell*>& spare);
