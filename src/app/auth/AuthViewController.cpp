@@ -43,8 +43,9 @@ StyledButton* linkButton(const QString& objectName, QWidget* parent)
 
 }  // namespace
 
-AuthViewController::AuthViewController(QWidget* parent)
+AuthViewController::AuthViewController(Mode mode, QWidget* parent)
     : ViewController(parent)
+    , mode_(mode)
 {
     buildView();
 }
@@ -59,7 +60,7 @@ void AuthViewController::buildView()
     lTitle_ = new QLabel(card);
     lTitle_->setObjectName(QStringLiteral("lTitle"));
     lTitle_->setAlignment(Qt::AlignCenter);
-    lTitle_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: #0E326A;"));
+    lTitle_->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 600; color: %1;").arg(Palette::navy().name()));
 
     tfEmail = new StyledTextField(card);
     tfEmail->setObjectName(QStringLiteral("tfEmail"));
@@ -112,16 +113,6 @@ void AuthViewController::buildView()
     connect(bForgotPassword, &StyledButton::clicked, this, &AuthViewController::actionForgotPassword);
     connect(bSwitchSignInSignUp, &StyledButton::clicked, this, &AuthViewController::actionSwitchSignInSignUp);
     connect(bSkip, &StyledButton::clicked, this, &AuthViewController::actionSkip);
-}
-
-bool AuthViewController::isSignIn() const
-{
-    return qobject_cast<const SignInViewController*>(this) != nullptr;
-}
-
-bool AuthViewController::isSignUp() const
-{
-    return qobject_cast<const SignUpViewController*>(this) != nullptr;
 }
 
 void AuthViewController::viewDidLoad()

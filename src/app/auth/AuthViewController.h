@@ -21,8 +21,6 @@ class StyledTextField;
 class AuthViewController : public ViewController {
     Q_OBJECT
 public:
-    explicit AuthViewController(QWidget* parent = nullptr);
-
     StyledTextField* tfEmail = nullptr;
     StyledTextField* tfPassword = nullptr;
     StyledButton* bForgotPassword = nullptr;
@@ -45,13 +43,17 @@ public:
     void didLoadUserRecord() { runFinishingCheck(); }
 
 protected:
+    enum class Mode { SignIn, SignUp };
+
+    explicit AuthViewController(Mode mode, QWidget* parent = nullptr);
+
     void viewDidLoad() override;
     void viewDidAppear() override;
 
 private:
     void buildView();
-    bool isSignIn() const;
-    bool isSignUp() const;
+    bool isSignIn() const { return mode_ == Mode::SignIn; }
+    bool isSignUp() const { return mode_ == Mode::SignUp; }
     void signInDidComplete(const std::optional<CloudError>& error);
     void signUpDidComplete(const std::optional<CloudError>& error);
     void completeAuthentication(const std::optional<FirebaseUser>& user, const std::optional<CloudError>& error);
@@ -61,6 +63,7 @@ private:
     void sendPasswordReset(const QString& email);
     AuthViewController* makeOtherMode() const;
 
+    const Mode mode_;
     QLabel* lTitle_ = nullptr;
 };
 

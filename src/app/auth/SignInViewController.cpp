@@ -3,7 +3,7 @@
 namespace inkvane {
 
 SignInViewController::SignInViewController(QWidget* parent)
-    : AuthViewController(parent)
+    : AuthViewController(Mode::SignIn, parent)
 {
     setObjectName(QStringLiteral("SignInViewController"));
     setNavigationTitle(tr("Sign In"));

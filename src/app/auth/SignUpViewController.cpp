@@ -3,7 +3,7 @@
 namespace inkvane {
 
 SignUpViewController::SignUpViewController(QWidget* parent)
-    : AuthViewController(parent)
+    : AuthViewController(Mode::SignUp, parent)
 {
     setObjectName(QStringLiteral("SignUpViewController"));
     setNavigationTitle(tr("Create Account"));
