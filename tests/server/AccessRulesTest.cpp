@@ -18,12 +18,13 @@ const std::string pngBytes = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(6
 enum Actor { Own, Other, SignedOut, Admin, Expired, ActorCount };
 const char* actorNames[] = {"Own", "Other", "SignedOut", "Admin", "Expired"};
 
-// One server for the whole table: the owner (ada), another account (bob),
-// an administrator (carol), a template, and ada's image and document,
-// put back before every case.
+// One server for the whole table: the owner (ada, also with an expired
+// token), another account (bob), an administrator (carol), a template, and
+// ada's image and document, put back before every case.
 struct World {
     TestServer server;
     TestServer::Session ada = server.signUp("ada@example.com");
+    TestServer::Session adaExpired = server.expiredSession(ada);
     TestServer::Session bob = server.signUp("bob@example.com");
     TestServer::Session carol = server.signUp("carol@example.com");
     std::string imageToken;
@@ -43,7 +44,7 @@ struct World {
         case Own: return ada.idToken;
         case Other: return bob.idToken;
         case Admin: return carol.idToken;
-        case Expired: return server.expiredSession(ada).idToken;
+        case Expired: return adaExpired.idToken;
         default: return std::nullopt;
         }
     }
