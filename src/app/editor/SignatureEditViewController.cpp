@@ -287,7 +287,6 @@ void SignatureEditViewController::deleteEntry(int row)
     if (!signature || row < 0 || row >= static_cast<int>(signature->entries.size()))
         return;
     signature->entries.erase(signature->entries.begin() + row);
-    AppSettings::localSignatures().upsertLocalSignature(*signature);
     saveAndRefresh();
 }
 
