@@ -1,6 +1,5 @@
 #include "SignatureEditViewController.h"
 
-#include "ActivityIndicator.h"
 #include "AlertPresenter.h"
 #include "AppConfig.h"
 #include "AppSettings.h"
@@ -29,7 +28,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSettings>
@@ -112,12 +110,9 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     wkSignaturePreview_ = Platform::createWebPreview(vWebViewContainer_);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
-    activityIndicator_ = new ActivityIndicator(ActivityIndicator::Style::Large, vWebViewContainer_);
-    activityIndicator_->setObjectName(QStringLiteral("activityIndicator"));
-    auto* layout = new QGridLayout(vWebViewContainer_);
+    auto* layout = new QHBoxLayout(vWebViewContainer_);
     layout->setContentsMargins(1, 0, 0, 0);
-    layout->addWidget(wkSignaturePreview_, 0, 0);
-    layout->addWidget(activityIndicator_, 0, 0, Qt::AlignCenter);
+    layout->addWidget(wkSignaturePreview_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
     return vWebViewContainer_;
@@ -152,7 +147,6 @@ void SignatureEditViewController::viewDidLoad()
     setNavigationTitle(signature ? QStringLiteral("Add") : QStringLiteral("Edit"));
     if (!signature)
         signature = Signature::makeBlank(AppConfig::load().placeholderLogoUrl);
-    activityIndicator_->stopAnimating();
     tableView_->reloadData();
     reloadPreview();
     restoreSplitter();
@@ -264,7 +258,6 @@ void SignatureEditViewController::addEntry()
     if (!signature)
         return;
     signature->entries.insert(signature->entries.begin(), SignatureEntry::makeNew());
-    activityIndicator_->stopAnimating();
     tableView_->reloadData();
     if (SignatureEntryTableViewCell* first = tableView_->entryCell(0)) {
         tableView_->ensureWidgetVisible(first);

@@ -24,7 +24,6 @@ class QTimer;
 
 namespace inkvane {
 
-class ActivityIndicator;
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
 class SignatureFormView;
@@ -63,7 +62,6 @@ public:
 
     SignatureFormView* tableView() const override { return tableView_; }
     WebPreview* wkSignaturePreview() const { return wkSignaturePreview_; }
-    ActivityIndicator* activityIndicator() const { return activityIndicator_; }
     QAction* bSave() const { return bSave_; }
     QWidget* vWebViewContainer() const { return vWebViewContainer_; }
 
@@ -134,7 +132,6 @@ private:
 
     SignatureFormView* tableView_;
     WebPreview* wkSignaturePreview_ = nullptr;
-    ActivityIndicator* activityIndicator_ = nullptr;
     QAction* bSave_ = nullptr;
     QWidget* vWebViewContainer_ = nullptr;
     QSplitter* splitter_ = nullptr;

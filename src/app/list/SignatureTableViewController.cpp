@@ -1,7 +1,6 @@
 #include "SignatureTableViewController.h"
 
 #include "AccountViewController.h"
-#include "ActivityIndicator.h"
 #include "AppSettings.h"
 #include "CustomAlertController.h"
 #include "DebugLog.h"
@@ -60,7 +59,6 @@ SignatureTableViewController::SignatureTableViewController(QWidget* parent)
 void SignatureTableViewController::buildView()
 {
     tableView = new PreviewTableView(this);
-    activityIndicator = new ActivityIndicator(ActivityIndicator::Style::Medium, this);
     auto* emptyMessage = new QLabel(tr("No signatures yet. Click + to design one, start from a template below, "
                                        "or drop a signature's JSON file here."));
     emptyMessage->setObjectName(QStringLiteral("lEmptyMessage"));
@@ -89,7 +87,6 @@ void SignatureTableViewController::buildView()
 
 void SignatureTableViewController::viewDidLoad()
 {
-    activityIndicator->stopAnimating();
     tableView->setDataSource(this);
     tableView->setEmptyPlaceholder(0, lEmptyMessage);
     observeSignOut();

@@ -10,7 +10,6 @@
 
 namespace inkvane {
 
-class ActivityIndicator;
 class PreviewTableView;
 
 // The home screen: the user's signatures and the shared templates, each row
@@ -26,7 +25,6 @@ public:
     explicit SignatureTableViewController(QWidget* parent = nullptr);
 
     PreviewTableView* tableView = nullptr;
-    ActivityIndicator* activityIndicator = nullptr;
     QWidget* lEmptyMessage = nullptr;
     bool firstPresentation = true;
 
