@@ -165,8 +165,6 @@ void GoogleFontsViewController::sizeSelected(int row)
     if (!delegate || row < 0 || row >= static_cast<int>(fontSizes.size()))
         return;
     selectedSize = fontSizes[row];
-    if (signatureEntry)
-        delegate->fontSizeChosen(*signatureEntry, selectedSize);
     report();
 }
 
@@ -187,7 +185,7 @@ void GoogleFontsViewController::actionDismiss()
 void GoogleFontsViewController::report()
 {
     if (delegate && signatureEntry)
-        delegate->fontChosen(*signatureEntry, selectedFamily, selectedVariant, switchBold_->isOn(),
+        delegate->fontChosen(*signatureEntry, selectedFamily, selectedVariant, selectedSize, switchBold_->isOn(),
                              switchItalics_->isOn(), switchStrikeThrough_->isOn(), switchUnderlined_->isOn());
 }
 

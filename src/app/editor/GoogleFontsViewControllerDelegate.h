@@ -12,11 +12,10 @@ namespace inkvane {
 class GoogleFontsViewControllerDelegate {
 public:
     virtual ~GoogleFontsViewControllerDelegate() = default;
-    virtual void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant, bool bold,
-                            bool italic, bool strikeThrough, bool underline) = 0;
-    // Sets the size of the working copy's entry with the same id, then
+    // Sets the font of the working copy's entry with the same id, then
     // stores and redraws; an entry no longer there changes nothing.
-    virtual void fontSizeChosen(const SignatureEntry& entry, std::int64_t size) = 0;
+    virtual void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant,
+                            std::int64_t size, bool bold, bool italic, bool strikeThrough, bool underline) = 0;
 };
 
 }  // namespace inkvane

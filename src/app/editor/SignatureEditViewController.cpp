@@ -307,27 +307,19 @@ void SignatureEditViewController::openFontPicker(const SignatureEntry& entry)
 }
 
 void SignatureEditViewController::fontChosen(const SignatureEntry& entry, const QString& family,
-                                             const QString& variant, bool bold, bool italic, bool strikeThrough,
-                                             bool underline)
+                                             const QString& variant, std::int64_t size, bool bold, bool italic,
+                                             bool strikeThrough, bool underline)
 {
     SignatureEntry* found = entryWithId(entry.id);
     if (!found)
         return;
     found->fontFamily = family.toStdString();
+    found->fontSize = size;
     found->fontVariant = variant.toStdString();
     found->textIsBold = bold;
     found->textIsItalicized = italic;
     found->textIsCrossedThrough = strikeThrough;
     found->textIsUnderlined = underline;
-    saveAndRefresh();
-}
-
-void SignatureEditViewController::fontSizeChosen(const SignatureEntry& entry, std::int64_t size)
-{
-    SignatureEntry* found = entryWithId(entry.id);
-    if (!found)
-        return;
-    found->fontSize = size;
     saveAndRefresh();
 }
 

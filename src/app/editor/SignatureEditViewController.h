@@ -75,9 +75,8 @@ public:
     void replaceEntry(const SignatureEntry& entry) override;
     void deleteEntry(int row);
     void openFontPicker(const SignatureEntry& entry) override;
-    void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant, bool bold, bool italic,
-                    bool strikeThrough, bool underline) override;
-    void fontSizeChosen(const SignatureEntry& entry, std::int64_t size) override;
+    void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant, std::int64_t size,
+                    bool bold, bool italic, bool strikeThrough, bool underline) override;
     void openColorPicker(ChangingColorFor target, const std::optional<SignatureEntry>& entry) override;
     void colorChosen(const QColor& color, const std::optional<SignatureEntry>& entry) override;
     void pickImage(const std::optional<SignatureEntry>& entry) override;
