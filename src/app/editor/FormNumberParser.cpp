@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 namespace inkvane {
@@ -18,14 +17,6 @@ std::optional<Number> parsed(const QString& text)
     Number value{};
     const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), value);
     if (error != std::errc() || end != bytes.data() + bytes.size())
-        return std::nullopt;
-    return value;
-}
-
-template <typename Real>
-std::optional<Real> finite(std::optional<Real> value)
-{
-    if (value && !std::isfinite(*value))
         return std::nullopt;
     return value;
 }
@@ -51,14 +42,14 @@ std::optional<double> FormNumberParser::doubleNumber(const QString& text)
 {
     if (!isDecimalLiteral(text))
         return std::nullopt;
-    return finite(parsed<double>(text));
+    return parsed<double>(text);
 }
 
 std::optional<float> FormNumberParser::singleNumber(const QString& text)
 {
     if (!isDecimalLiteral(text))
         return std::nullopt;
-    return finite(parsed<float>(text));
+    return parsed<float>(text);
 }
 
 }  // namespace inkvane
