@@ -15,6 +15,17 @@
 #include <QVBoxLayout>
 
 namespace inkvane {
+namespace {
+
+// The catalogue is read once; every picker opened afterwards shares it.
+const std::optional<GoogleFontList>& fontCatalogue()
+{
+    static const std::optional<GoogleFontList> catalogue =
+        FontCatalogue::loadFontCatalogue(DataPaths::resourceDirectory());
+    return catalogue;
+}
+
+}  // namespace
 
 GoogleFontsViewController::GoogleFontsViewController(QWidget* parent)
     : ViewController(parent)
@@ -106,9 +117,11 @@ void GoogleFontsViewController::viewDidLoad()
             selectedFamily = QString::fromStdString(*signatureEntry->fontFamily);
         selectedSize = signatureEntry->fontSize;
     }
-    googleFontList = FontCatalogue::loadFontCatalogue(DataPaths::resourceDirectory());
-    if (googleFontList)
-        filterFonts(QString());
+    googleFontList = fontCatalogue();
+    if (!googleFontList)
+        return;
+    filterFonts(QString());
+    reloadSizes();
 }
 
 void GoogleFontsViewController::filterFonts(const QString& text)
@@ -117,7 +130,6 @@ void GoogleFontsViewController::filterFonts(const QString& text)
         return;
     filteredFonts = FontCatalogue::filterFonts(*googleFontList, text.toStdString());
     reloadFamilies();
-    reloadSizes();
 }
 
 void GoogleFontsViewController::reloadFamilies()

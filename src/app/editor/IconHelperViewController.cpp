@@ -217,8 +217,13 @@ QString IconHelperViewController::publicSectionTitle() const
 void IconHelperViewController::reloadGrid()
 {
     userHeader_->setText(userSectionTitle());
-    publicHeader_->setText(publicSectionTitle());
     fillGrid(userGrid_, filteredUserImageDownloads);
+    reloadPublicGrid();
+}
+
+void IconHelperViewController::reloadPublicGrid()
+{
+    publicHeader_->setText(publicSectionTitle());
     fillGrid(publicGrid_, filteredPublicImageDownloads);
 }
 
@@ -261,7 +266,7 @@ void IconHelperViewController::actionCancel()
 void IconHelperViewController::searchTextChanged(const QString& text)
 {
     filteredPublicImageDownloads = matching(publicImageDownloads, text);
-    reloadGrid();
+    reloadPublicGrid();
 }
 
 }  // namespace inkvane

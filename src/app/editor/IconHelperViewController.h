@@ -60,6 +60,7 @@ private:
     void loadUserImages(std::function<void()> then);
     void finishLoading();
     void reloadGrid();
+    void reloadPublicGrid();
     static void fillGrid(QListWidget* grid, const std::vector<ImageDownload>& images);
     void choose(const std::vector<ImageDownload>& shown, QListWidgetItem* item);
 
