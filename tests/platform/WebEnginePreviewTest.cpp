@@ -62,7 +62,6 @@ TEST_F(WebEnginePreviewTest, ScriptsInTheContentNeverRun)
 
 TEST_F(WebEnginePreviewTest, LinksRefreshesAndNewWindowsNeverLeaveThePage)
 {
-    QSignalSpy finished(&preview, &WebPreview::loadFinished);
     ASSERT_TRUE(load("<html><head><meta http-equiv=\"refresh\" content=\"0;url=https://example.com/\"></head><body>"
                      "<a id=\"same\" href=\"https://example.com/\">same window</a>"
                      "<a id=\"other\" href=\"https://example.com/\" target=\"_blank\">new window</a>"

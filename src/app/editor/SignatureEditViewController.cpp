@@ -100,22 +100,22 @@ void SignatureEditViewController::buildView()
 
 QWidget* SignatureEditViewController::buildPreviewPane()
 {
-    vWebViewContainer_ = new QWidget;
-    vWebViewContainer_->setObjectName(QStringLiteral("vWebViewContainer"));
-    vWebViewContainer_->setMinimumWidth(320);
-    vWebViewContainer_->setAutoFillBackground(true);
-    QPalette white = vWebViewContainer_->palette();
+    auto* container = new QWidget;
+    container->setObjectName(QStringLiteral("vWebViewContainer"));
+    container->setMinimumWidth(320);
+    container->setAutoFillBackground(true);
+    QPalette white = container->palette();
     white.setColor(QPalette::Window, Qt::white);
-    vWebViewContainer_->setPalette(white);
-    wkSignaturePreview_ = Platform::createWebPreview(vWebViewContainer_);
+    container->setPalette(white);
+    wkSignaturePreview_ = Platform::createWebPreview(container);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
-    auto* layout = new QHBoxLayout(vWebViewContainer_);
+    auto* layout = new QHBoxLayout(container);
     layout->setContentsMargins(1, 0, 0, 0);
     layout->addWidget(wkSignaturePreview_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
-    return vWebViewContainer_;
+    return container;
 }
 
 void SignatureEditViewController::buildBarActions()
@@ -128,17 +128,17 @@ void SignatureEditViewController::buildBarActions()
     helpAction->setObjectName(QStringLiteral("actionUsingHTMLInfo"));
     helpAction->setToolTip(tr("How to use the signature in your mail program"));
     connect(helpAction, &QAction::triggered, this, &SignatureEditViewController::actionUsingHTMLInfo);
-    bSave_ = new QAction(tr("Save"), this);
-    bSave_->setObjectName(QStringLiteral("bSave"));
-    bSave_->setShortcut(QKeySequence::Save);
-    bSave_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    bSave_->setToolTip(tr("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
-    connect(bSave_, &QAction::triggered, this, [this] {
+    auto* saveAction = new QAction(tr("Save"), this);
+    saveAction->setObjectName(QStringLiteral("bSave"));
+    saveAction->setShortcut(QKeySequence::Save);
+    saveAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    saveAction->setToolTip(tr("Save (%1)").arg(QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    connect(saveAction, &QAction::triggered, this, [this] {
         commitPendingEdit();
         actionSaveSignature();
     });
-    addAction(bSave_);
-    setTrailingBarActions({helpAction, exportAction, bSave_});
+    addAction(saveAction);
+    setTrailingBarActions({helpAction, exportAction, saveAction});
 }
 
 void SignatureEditViewController::viewDidLoad()

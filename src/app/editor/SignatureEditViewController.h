@@ -18,7 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QAction;
 class QSplitter;
 class QTimer;
 
@@ -62,8 +61,6 @@ public:
 
     SignatureFormView* tableView() const override { return tableView_; }
     WebPreview* wkSignaturePreview() const { return wkSignaturePreview_; }
-    QAction* bSave() const { return bSave_; }
-    QWidget* vWebViewContainer() const { return vWebViewContainer_; }
 
     // SignatureEditorInput
     void setSignature(const std::optional<Signature>& record) override { signature = record; }
@@ -131,8 +128,6 @@ private:
 
     SignatureFormView* tableView_;
     WebPreview* wkSignaturePreview_ = nullptr;
-    QAction* bSave_ = nullptr;
-    QWidget* vWebViewContainer_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QTimer* previewSettleTimer_;
     QTimer* deviceWriteTimer_;

@@ -14,7 +14,6 @@
 #include "ToggleSwitch.h"
 
 #include <QContextMenuEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>

@@ -12,15 +12,11 @@ class CheckableButtonDelegate;
 class CheckableButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class CheckStyle { Square, Circle, Radio };
-
     explicit CheckableButton(QWidget* parent = nullptr);
 
     QIcon unselectedImage;
     QIcon selectedImage;
     CheckableButtonDelegate* delegate = nullptr;
-    // Kept for the layout; the images do not depend on it.
-    CheckStyle checkStyle = CheckStyle::Square;
 
     bool isSelected() const { return isChecked(); }
     void setSelected(bool selected) { setChecked(selected); }

@@ -26,11 +26,6 @@ void ScreenFactory::registerScreen(ScreenGroup group, const QString& className, 
     makers().insert(keyOf(group, className), std::move(maker));
 }
 
-bool ScreenFactory::contains(ScreenGroup group, const QString& className)
-{
-    return makers().contains(keyOf(group, className));
-}
-
 ViewController* ScreenFactory::instantiateScreen(ScreenGroup group, const QString& className, bool fullScreen)
 {
     const auto maker = makers().constFind(keyOf(group, className));

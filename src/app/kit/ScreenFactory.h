@@ -21,7 +21,6 @@ public:
     {
         registerScreen(group, className<T>(), [] { return new T; });
     }
-    static bool contains(ScreenGroup group, const QString& className);
 
     // Null (and a log line) when the group has no such screen: a packaging
     // error.
