@@ -1,7 +1,9 @@
 #include "FormLayout.h"
 
 #include <QBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 namespace inkvane {
 
@@ -25,6 +27,20 @@ QLabel* FormLayout::sectionTitle(const QString& text, QWidget* parent)
     label->setProperty("sectionTitle", true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
+}
+
+QString FormLayout::optionalText(const std::optional<std::string>& text)
+{
+    return text ? QString::fromStdString(*text) : QString();
+}
+
+void FormLayout::showSquareImage(QLabel* label, const QImage& image, int side)
+{
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap pixmap =
+        QPixmap::fromImage(image.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(ratio);
+    label->setPixmap(pixmap);
 }
 
 }  // namespace inkvane

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class QBoxLayout;
+class QImage;
 class QLabel;
 class QWidget;
 
@@ -20,6 +24,11 @@ public:
     static void addCaptioned(QBoxLayout* layout, const QString& text, QWidget* field);
     // A bold title of a group of settings.
     static QLabel* sectionTitle(const QString& text, QWidget* parent);
+    // The text of an optional field; empty when it has none.
+    static QString optionalText(const std::optional<std::string>& text);
+    // Shows `image` in `label` fitted into a square of `side` points, drawn
+    // at the screen's pixel ratio so that it stays sharp.
+    static void showSquareImage(QLabel* label, const QImage& image, int side);
 };
 
 }  // namespace inkvane

@@ -30,14 +30,9 @@ std::int64_t wholeOr(const FormTextField* field, std::int64_t fallback)
     return FormNumberParser::wholeNumber(field->text()).value_or(fallback);
 }
 
-QString optionalText(const std::optional<std::string>& text)
-{
-    return text ? QString::fromStdString(*text) : QString();
-}
-
 QString fontTitle(const SignatureEntry& entry)
 {
-    const QString family = optionalText(entry.fontFamily);
+    const QString family = FormLayout::optionalText(entry.fontFamily);
     return QStringLiteral("%1 · %2 px").arg(family.isEmpty() ? QObject::tr("Default font") : family).arg(entry.fontSize);
 }
 
@@ -207,9 +202,9 @@ void SignatureEntryTableViewCell::configure(const SignatureEntry& entry)
 {
     showNumbers(entry);
     signatureEntry = entry;
-    tfUrl_->showText(optionalText(entry.url));
-    tfText_->showText(optionalText(entry.detailText));
-    showIcon(optionalText(entry.iconUrl));
+    tfUrl_->showText(FormLayout::optionalText(entry.url));
+    tfText_->showText(FormLayout::optionalText(entry.detailText));
+    showIcon(FormLayout::optionalText(entry.iconUrl));
     showPosition(entry);
     showStyle(entry);
 }
@@ -220,7 +215,7 @@ void SignatureEntryTableViewCell::showNumbers(const SignatureEntry& entry)
     tfVPadding_->showText(QString::number(entry.verticalSpacing.value_or(0)));
     tfRow_->showText(QString::number(entry.row));
     tfColumn_->showText(QString::number(entry.column));
-    tfCustomIconURL_->showText(optionalText(entry.iconUrl));
+    tfCustomIconURL_->showText(FormLayout::optionalText(entry.iconUrl));
     tfCustomIconSize_->showText(QString::number(entry.iconSize));
     tfRowDividerHeight_->showText(QString::fromStdString(ShortestNumberText::of(entry.rowDividerHeight.value_or(1.0))));
     tfRowDividerWidth_->showText(QString::number(entry.rowDividerWidth.value_or(250)));
@@ -264,11 +259,7 @@ void SignatureEntryTableViewCell::setIconImage(const std::optional<QImage>& imag
         ivIcon_->setPixmap(QPixmap());
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        image->scaled(QSize(iconSide, iconSide) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    ivIcon_->setPixmap(pixmap);
+    FormLayout::showSquareImage(ivIcon_, *image, iconSide);
 }
 
 void SignatureEntryTableViewCell::setEditing(bool editing)

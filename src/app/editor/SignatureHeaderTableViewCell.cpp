@@ -33,11 +33,6 @@ std::int64_t wholeOr(const QString& text, std::int64_t fallback)
     return FormNumberParser::wholeNumber(text).value_or(fallback);
 }
 
-QString optionalText(const std::optional<std::string>& text)
-{
-    return text ? QString::fromStdString(*text) : QString();
-}
-
 // The outermost screen the row sits in (the navigation stack when there is
 // one), from which the top-most screen is found.
 ViewController* rootScreenOf(QWidget* widget)
@@ -208,8 +203,8 @@ void SignatureHeaderTableViewCell::configure(const Signature& signature)
 
 void SignatureHeaderTableViewCell::showFields(const Signature& s)
 {
-    tfLogo_->showText(optionalText(s.logoUrl));
-    tfLogoLink_->showText(optionalText(s.logoLink));
+    tfLogo_->showText(FormLayout::optionalText(s.logoUrl));
+    tfLogoLink_->showText(FormLayout::optionalText(s.logoLink));
     tfLogoSize_->showText(numberText(s.logoSize));
     tfSpacingFromLogoToContent_->showText(numberText(s.logoSpacingFromContent));
     tfContentSpacing_->showText(numberText(s.contentPadding));
@@ -246,11 +241,7 @@ void SignatureHeaderTableViewCell::showLogo(const std::optional<QImage>& image)
         ivLogo_->setText(tr("No image"));
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(
-        image->scaled(QSize(logoSide - 4, logoSide - 4) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(ratio);
-    ivLogo_->setPixmap(pixmap);
+    FormLayout::showSquareImage(ivLogo_, *image, logoSide - 4);
 }
 
 QString SignatureHeaderTableViewCell::logoInfoMessage(const QString& supportEmail)
