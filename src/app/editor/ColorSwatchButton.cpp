@@ -1,6 +1,6 @@
 #include "ColorSwatchButton.h"
 
-#include "ColorHexCodec.h"
+#include "ColorText.h"
 #include "Palette.h"
 
 #include <QPainter>
@@ -21,8 +21,7 @@ QIcon swatchIcon(const std::optional<std::string>& colorText, qreal pixelRatio)
     const QRectF box(0.5, 0.5, swatchSide - 1, swatchSide - 1);
     painter.setPen(QPen(Palette::textGray(), 1));
     if (colorText) {
-        const RgbaColor colour = ColorHexCodec::colorFromHex(*colorText);
-        painter.setBrush(QColor::fromRgbF(colour.red, colour.green, colour.blue, colour.alpha));
+        painter.setBrush(ColorText::toQColor(*colorText));
         painter.drawRoundedRect(box, 3, 3);
     } else {
         painter.setBrush(Qt::white);

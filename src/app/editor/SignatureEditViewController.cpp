@@ -3,7 +3,7 @@
 #include "AlertPresenter.h"
 #include "AppConfig.h"
 #include "AppSettings.h"
-#include "ColorHexCodec.h"
+#include "ColorText.h"
 #include "ColorPickerViewController.h"
 #include "CustomAlertController.h"
 #include "EditorStyle.h"
@@ -40,17 +40,6 @@ namespace inkvane {
 namespace {
 
 const QString splitterStateKey = QStringLiteral("SignatureEditor/splitterState");
-
-QColor qColorOf(const RgbaColor& colour)
-{
-    return QColor::fromRgbF(static_cast<float>(colour.red), static_cast<float>(colour.green),
-                            static_cast<float>(colour.blue), static_cast<float>(colour.alpha));
-}
-
-std::string hexTextOf(const QColor& colour)
-{
-    return ColorHexCodec::hexString(RgbaColor{colour.redF(), colour.greenF(), colour.blueF(), colour.alphaF()});
-}
 
 }  // namespace
 
@@ -330,7 +319,7 @@ void SignatureEditViewController::openColorPicker(ChangingColorFor target, const
         return;
     picker->modalPresentationStyle = ModalPresentationStyle::OverCurrentContext;
     if (entry) {
-        picker->currentItemColor = qColorOf(ColorHexCodec::colorFromHex(entry->textColor));
+        picker->currentItemColor = ColorText::toQColor(entry->textColor);
         picker->entry = entry;
     }
     picker->delegate = this;
@@ -342,7 +331,7 @@ void SignatureEditViewController::colorChosen(const QColor& color, const std::op
 {
     if (!signature)
         return;
-    const std::string text = hexTextOf(color);
+    const std::string text = ColorText::fromQColor(color);
     SignatureEntry* found = entry ? entryWithId(entry->id) : nullptr;
     if (found && changingColor == ChangingColorFor::entry)
         found->textColor = text;
