@@ -38,7 +38,7 @@ void AccountViewController::viewDidLoad()
     lEmail->setObjectName(QStringLiteral("lEmail"));
     lEmail->setAlignment(Qt::AlignCenter);
     lEmail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lEmail->setStyleSheet(QStringLiteral("font-size: 16px; color: #3D4650;"));
+    lEmail->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(Palette::textGray().name()));
 
     accountButton_ = new SimpleButtonTableViewCell(this);
     accountButton_->delegate = this;

@@ -64,8 +64,9 @@ void SignatureTableViewController::buildView()
     emptyMessage->setObjectName(QStringLiteral("lEmptyMessage"));
     emptyMessage->setWordWrap(true);
     emptyMessage->setAlignment(Qt::AlignCenter);
-    emptyMessage->setStyleSheet(QStringLiteral("color: #62707F; font-size: 14px; background: white;"
-                                               " border: 1px dashed #C9CED3; border-radius: 10px;"));
+    emptyMessage->setStyleSheet(QStringLiteral("color: %1; font-size: 14px; background: white;"
+                                               " border: 1px dashed #C9CED3; border-radius: 10px;")
+                                    .arg(Palette::placeholderGray().name()));
     lEmptyMessage = emptyMessage;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

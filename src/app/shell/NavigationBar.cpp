@@ -12,11 +12,15 @@ namespace inkvane {
 
 namespace {
 
-const QString barButtonStyle = QStringLiteral(
-    "QToolButton { border: none; border-radius: 6px; padding: 5px 9px; color: #0E326A; font-size: 14px; }"
-    "QToolButton:hover { background: #EEF1F5; }"
-    "QToolButton:pressed { background: #DDE1E4; }"
-    "QToolButton:disabled { color: #A9B1BA; }");
+QString barButtonStyle()
+{
+    return QStringLiteral(
+               "QToolButton { border: none; border-radius: 6px; padding: 5px 9px; color: %1; font-size: 14px; }"
+               "QToolButton:hover { background: #EEF1F5; }"
+               "QToolButton:pressed { background: %2; }"
+               "QToolButton:disabled { color: #A9B1BA; }")
+        .arg(Palette::navy().name(), Palette::borderGray().name());
+}
 
 }  // namespace
 
@@ -28,7 +32,7 @@ NavigationBar::NavigationBar(QWidget* parent)
     , trailing_(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("navigationBar"));
-    setStyleSheet(barButtonStyle);
+    setStyleSheet(barButtonStyle());
     backButton_->setObjectName(QStringLiteral("bBack"));
     backButton_->setIcon(ImageAssets::tintedIcon(QStringLiteral("chevron.left"), Palette::navy()));
     backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
