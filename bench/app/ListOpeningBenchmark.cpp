@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <set>
 
 using namespace inkvane;
 

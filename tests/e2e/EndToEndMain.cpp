@@ -3,7 +3,6 @@
 // the display the test runs on, with the resources of the source tree and
 // every user folder in a temporary place.
 #include <QApplication>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
