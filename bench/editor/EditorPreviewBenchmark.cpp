@@ -1,8 +1,10 @@
 // Time from an edit in the signature editor's form to the preview's
 // load-finished, for a signature of 50 entries, on the real web engine:
-// the user replaces an entry's text and presses Return; the editor stores
-// the record on the device, refreshes the form, renders the HTML and loads
-// it into the preview. Run under Xvfb (see run-editor-benchmark.sh).
+// the user replaces an entry's text and presses Return; the editor updates
+// the signature list in memory, refreshes the form, renders the HTML and
+// loads it into the preview. The record is written to the device once the
+// load has finished, after the clock stops. Run under Xvfb (see
+// run-editor-benchmark.sh).
 #include "AppDelegate.h"
 #include "AppSettings.h"
 #include "EditorScreens.h"
