@@ -1,60 +1,34 @@
 #pragma once
 
-#include "FirebaseApp.h"
 #include "FirebaseAuthManager.h"
-#include "FirebaseImageManager.h"
-#include "FirebaseManager.h"
-#include "FirebaseStorageService.h"
-#include "InkvaneServer.h"
-#include "MemoryCredentialStore.h"
-#include "RestClient.h"
 #include "ServerCommandLine.h"
+#include "TestBackend.h"
 
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <QTest>
 
-#include <memory>
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace inkvane::testing {
 
-// A real inkvane-server on a free loopback port with its data in a
-// temporary folder, the cloud services pointed at it, and the account
-// steps the screens' tests start from.
-class AppTestBackend {
+// The backend of the screens' tests (see TestBackend), with the account
+// steps they start from.
+class AppTestBackend : public TestBackend {
 public:
-    AppTestBackend()
-    {
-        ServerOptions options;
-        options.dataDirectory = dataDirectory_.path().toStdString();
-        server_ = std::make_unique<InkvaneServer>(options);
-        server_->start();
-        config_ = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), server_->port(),
-                                                  QString::fromStdString(options.projectId),
-                                                  QString::fromStdString(options.bucket));
-        FirebaseApp::configure(config_, std::make_unique<MemoryCredentialStore>());
-        FirebaseManager::shared().setStorage(&FirebaseStorageService::shared());
-        FirebaseImageManager::shared().setStorage(&FirebaseStorageService::shared());
-    }
+    // The screens listening for a sign-out are gone by now; the short wait
+    // lets replies still under way arrive before the server stops.
     ~AppTestBackend()
     {
-        FirebaseManager::shared().currentUser.reset();
         FirebaseManager::shared().signOutObservers.clear();
-        FirebaseApp::configure(config_, std::make_unique<MemoryCredentialStore>());
-        // Closed connections let the server stop without waiting out its
-        // keep-alive time.
-        RestClient::clearConnectionCaches();
         QTest::qWait(20);
-        server_->stop();
     }
 
-    const ServicesConfig& config() const { return config_; }
-
     // A new account with its user document, signed in and current.
-    void signUp(const QString& email, const QString& password = QStringLiteral("secret-password"))
+    void signUp(const QString& email, const QString& password = QStringLiteral("secret-password"),
+                int timeoutMilliseconds = 10000)
     {
         bool done = false;
         FirebaseAuthManager::shared().createAccount(email, password, [&](auto, auto error) {
@@ -64,13 +38,13 @@ public:
                 done = true;
             });
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, timeoutMilliseconds));
     }
 
     void makeAdministrator(const std::string& email)
     {
-        std::vector<std::string> arguments{"inkvane-server", "admin", "grant", email, "--data",
-                                           dataDirectory_.path().toStdString(), "--quiet"};
+        std::vector<std::string> arguments{"inkvane-server", "admin", "grant", email, "--data", dataDirectory(),
+                                           "--quiet"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -104,11 +78,6 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         return stored;
     }
-
-private:
-    QTemporaryDir dataDirectory_;
-    std::unique_ptr<InkvaneServer> server_;
-    ServicesConfig config_;
 };
 
 }  // namespace inkvane::testing

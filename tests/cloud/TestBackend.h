@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 namespace inkvane::testing {
 
@@ -54,6 +55,8 @@ public:
 
     const ServicesConfig& config() const { return config_; }
     InkvaneServer& server() { return *server_; }
+    // The folder the server keeps its data in.
+    std::string dataDirectory() const { return dataDirectory_.path().toStdString(); }
 
 private:
     QTemporaryDir dataDirectory_;

@@ -12,14 +12,6 @@ namespace {
 
 class CloudEditingTest : public EditorTest {
 protected:
-    std::vector<Signature> signaturesInTheAccount()
-    {
-        std::optional<std::vector<Signature>> found;
-        FirebaseManager::shared().getSignatures([&](auto list, auto) { found = list.value_or(std::vector<Signature>{}); });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return found.has_value(); }, 10000));
-        return found.value_or(std::vector<Signature>{});
-    }
-
     std::optional<FirebaseUser> userDocument()
     {
         bool done = false;
@@ -58,7 +50,7 @@ TEST_F(CloudEditingTest, LeavingSavesTheWorkingCopyToTheAccountAndTellsTheOpener
     ASSERT_EQ(opener_.reports.size(), 1u);
     EXPECT_FALSE(opener_.reports[0].error);
     EXPECT_EQ(opener_.reports[0].signature.entries[0].detailText, "Saved on leaving");
-    const std::vector<Signature> stored = signaturesInTheAccount();
+    const std::vector<Signature> stored = backend_.storedSignatures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(jsonOf(stored[0]), jsonOf(opener_.reports[0].signature));
 }
@@ -81,7 +73,7 @@ TEST_F(CloudEditingTest, ClosingTheWindowWithTheEditorOpenSavesToTheAccountBefor
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
     ASSERT_EQ(opener_.reports.size(), 1u);
     EXPECT_FALSE(opener_.reports[0].error);
-    const std::vector<Signature> stored = signaturesInTheAccount();
+    const std::vector<Signature> stored = backend_.storedSignatures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].entries[0].detailText, "Saved on quitting");
 }
