@@ -37,12 +37,17 @@ void LocalSignatureStore::saveLocalSignatures(const std::vector<Signature>& sign
 void LocalSignatureStore::upsertLocalSignature(const Signature& signature)
 {
     std::vector<Signature> signatures = loadLocalSignatures();
+    upsert(signatures, signature);
+    saveLocalSignatures(signatures);
+}
+
+void LocalSignatureStore::upsert(std::vector<Signature>& signatures, const Signature& signature)
+{
     if (const auto index = indexOfSignature(signatures, signature)) {
         signatures[*index] = signature;
     } else {
         signatures.push_back(signature);
     }
-    saveLocalSignatures(signatures);
 }
 
 std::optional<std::size_t> LocalSignatureStore::indexOfSignature(const std::vector<Signature>& signatures,

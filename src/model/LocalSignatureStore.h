@@ -26,6 +26,9 @@ public:
     std::vector<Signature> loadLocalSignatures() const;
     void saveLocalSignatures(const std::vector<Signature>& signatures);
     void upsertLocalSignature(const Signature& signature);
+    // Replaces the record with the same id in `signatures`, or adds it at
+    // the end.
+    static void upsert(std::vector<Signature>& signatures, const Signature& signature);
     static std::optional<std::size_t> indexOfSignature(const std::vector<Signature>& signatures,
                                                        const Signature& signature);
 

@@ -187,14 +187,14 @@ void SignatureEditViewController::saveAndRefresh()
     deviceWriteTimer_->start();
 }
 
+// The device's list is read at the first edit only; later edits change the
+// copy kept here.
 void SignatureEditViewController::refreshSignatureList()
 {
-    std::vector<Signature> signatures = AppSettings::localSignatures().loadLocalSignatures();
-    if (const auto index = LocalSignatureStore::indexOfSignature(signatures, *signature))
-        signatures[*index] = *signature;
-    else
-        signatures.push_back(*signature);
-    SignatureLists::shared().signatures = std::move(signatures);
+    if (!deviceSignatures_)
+        deviceSignatures_ = AppSettings::localSignatures().loadLocalSignatures();
+    LocalSignatureStore::upsert(*deviceSignatures_, *signature);
+    SignatureLists::shared().signatures = *deviceSignatures_;
 }
 
 void SignatureEditViewController::writeToDevice()
@@ -203,7 +203,8 @@ void SignatureEditViewController::writeToDevice()
         return;
     deviceWritePending_ = false;
     deviceWriteTimer_->stop();
-    AppSettings::localSignatures().upsertLocalSignature(*signature);
+    LocalSignatureStore::upsert(*deviceSignatures_, *signature);
+    AppSettings::localSignatures().saveLocalSignatures(*deviceSignatures_);
 }
 
 void SignatureEditViewController::reloadPreview()

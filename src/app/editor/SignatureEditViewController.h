@@ -132,6 +132,9 @@ private:
     QTimer* previewSettleTimer_;
     QTimer* deviceWriteTimer_;
     bool deviceWritePending_ = false;
+    // The device's signature list with this editor's edits; none before the
+    // first edit.
+    std::optional<std::vector<Signature>> deviceSignatures_;
     std::unique_ptr<SignatureExporter> exporter_;
     int pendingPreviewLoads_ = 0;
     std::vector<std::function<void()>> afterPreviewLoad_;
