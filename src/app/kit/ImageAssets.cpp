@@ -33,14 +33,7 @@ public:
         painter->drawPixmap(rect, tinted(rect.size() * painter->device()->devicePixelRatioF(), mode));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
-        return pixmap;
-    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override { return tinted(size, mode); }
 
     QIconEngine* clone() const override { return new TintedSvgIconEngine(path_, colour_); }
 
