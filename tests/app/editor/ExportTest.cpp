@@ -40,7 +40,8 @@ protected:
 
     std::filesystem::path exportedFile()
     {
-        QTest::qWaitFor([this] { return shareDialog() != nullptr; });
+        // The check below reports a dialog that never came.
+        static_cast<void>(QTest::qWaitFor([this] { return shareDialog() != nullptr; }));
         ShareFileViewController* dialog = shareDialog();
         EXPECT_NE(dialog, nullptr);
         const std::filesystem::path file = dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
