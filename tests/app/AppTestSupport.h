@@ -39,7 +39,8 @@ public:
         LoadingViewController& overlay = LoadingViewController::shared();
         if (overlay.view())
             overlay.hide(nullptr);
-        QTest::qWaitFor([&] { return overlay.state() == LoadingViewController::State::Hidden; });
+        // Best effort: the next test starts from a hidden overlay either way.
+        static_cast<void>(QTest::qWaitFor([&] { return overlay.state() == LoadingViewController::State::Hidden; }));
         overlay.presented = false;
         overlay.completePresenting = nullptr;
         overlay.completeDismissing = nullptr;

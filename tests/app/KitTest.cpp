@@ -54,13 +54,15 @@ TEST_P(StyledButtonLookTest, FlagsGiveTheLook)
     if (c.platformLook)
         return;
     EXPECT_EQ(look.background.has_value(), c.background.isValid());
-    if (c.background.isValid())
+    if (c.background.isValid()) {
         EXPECT_EQ(*look.background, c.background);
+    }
     EXPECT_EQ(look.titleColor, c.title);
     EXPECT_EQ(look.borderColor, c.border);
     EXPECT_DOUBLE_EQ(look.borderWidth, c.borderWidth);
-    if (c.bordered)
+    if (c.bordered) {
         EXPECT_DOUBLE_EQ(look.cornerRadius, 20.0);
+    }
     EXPECT_DOUBLE_EQ(look.fontSize, 16.0);
 }
 

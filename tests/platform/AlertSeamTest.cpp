@@ -35,7 +35,9 @@ protected:
     AlertDialog* presentedDialog()
     {
         AlertDialog* dialog = nullptr;
-        QTest::qWaitFor([&] { return (dialog = window.findChild<AlertDialog*>()) && dialog->isVisible(); });
+        // The callers check what was found.
+        static_cast<void>(
+            QTest::qWaitFor([&] { return (dialog = window.findChild<AlertDialog*>()) && dialog->isVisible(); }));
         return dialog;
     }
     bool dialogGone()
@@ -121,7 +123,7 @@ TEST(ScriptedAlertPresenterTest, AnswersQueuedChoicesInOrderAndKeepsUnansweredAl
     Platform::alerts().present(nullptr, resetRequest(log));
     Platform::alerts().present(nullptr, resetRequest(log));
     EXPECT_TRUE(log.isEmpty()) << "answers come on a later turn of the event loop, like a click";
-    QTest::qWaitFor([&] { return !log.isEmpty(); });
+    static_cast<void>(QTest::qWaitFor([&] { return !log.isEmpty(); }));
     EXPECT_EQ(log, QStringList{"send:typed@example.com"});
     EXPECT_EQ(platform.alerts().openCount(), 1);
 

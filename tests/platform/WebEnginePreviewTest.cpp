@@ -29,7 +29,8 @@ protected:
     {
         std::optional<ScriptResult> result;
         preview.runScript(script, [&result](const ScriptResult& reported) { result = reported; });
-        QTest::qWaitFor([&] { return result.has_value(); }, 10000);
+        // No answer in time comes back as the error below.
+        static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
         return result.value_or(ScriptResult{QVariant(), QStringLiteral("no answer")});
     }
 
