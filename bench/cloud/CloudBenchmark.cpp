@@ -2,16 +2,16 @@
 // against their targets; exits non-zero when a target is missed.
 //
 //   inkvane_cloud_bench [--files N]
-#include "EmbeddedBackend.h"
-#include "FirebaseApp.h"
-#include "FirebaseAuthManager.h"
-#include "FirebaseImageManager.h"
-#include "FirebaseStorageService.h"
-#include "ImageCache.h"
-#include "JpegCompressor.h"
-#include "MemoryCredentialStore.h"
-#include "MemorySettingsStore.h"
-#include "RestClient.h"
+#include "cloud/EmbeddedBackend.h"
+#include "cloud/FirebaseApp.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseImageManager.h"
+#include "cloud/FirebaseStorageService.h"
+#include "cloud/ImageCache.h"
+#include "cloud/JpegCompressor.h"
+#include "cloud/MemoryCredentialStore.h"
+#include "cloud/RestClient.h"
+#include "model/MemorySettingsStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,20 +5,20 @@
 // loads it into the preview. The record is written to the device once the
 // load has finished, after the clock stops. Run under Xvfb (see
 // run-editor-benchmark.sh).
-#include "AppDelegate.h"
-#include "AppSettings.h"
-#include "EditorScreens.h"
-#include "FormTextField.h"
-#include "NavigationViewController.h"
-#include "QtSettingsStore.h"
-#include "SignatureEditViewController.h"
-#include "SignatureEntryTableViewCell.h"
-#include "SignatureFormView.h"
-#include "HtmlGenerator.h"
-#include "WebEnginePreview.h"
-#include "WebPreview.h"
+#include "app/editor/EditorScreens.h"
+#include "app/editor/FormTextField.h"
+#include "app/editor/SignatureEditViewController.h"
+#include "app/editor/SignatureEntryTableViewCell.h"
+#include "app/editor/SignatureFormView.h"
+#include "app/kit/AppSettings.h"
+#include "app/kit/NavigationViewController.h"
+#include "app/root/AppDelegate.h"
+#include "cloud/QtSettingsStore.h"
+#include "platform/WebEnginePreview.h"
+#include "platform/WebPreview.h"
+#include "render/HtmlGenerator.h"
 
-#include "WebEngineProcesses.h"
+#include "platform/WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

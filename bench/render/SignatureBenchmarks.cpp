@@ -1,10 +1,10 @@
 // Rendering and decoding of a large signature: 100 entries spread over the
 // three bands and 30 rows, with the usual mix of texts, links and icons.
 
-#include "HtmlGenerator.h"
-#include "LinkNormalizer.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "render/HtmlGenerator.h"
+#include "render/LinkNormalizer.h"
 
 #include <benchmark/benchmark.h>
 

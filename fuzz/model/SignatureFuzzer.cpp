@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the record decoder. Whatever decodes must encode,
 // decode again to the same record, and render without trouble.
 
-#include "DecodingError.h"
-#include "FontCatalogue.h"
-#include "HtmlGenerator.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "model/DecodingError.h"
+#include "model/FontCatalogue.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "render/HtmlGenerator.h"
 
 #include <cstdint>
 #include <cstdlib>

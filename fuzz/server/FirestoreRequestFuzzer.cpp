@@ -4,12 +4,12 @@
 // ApiErrors (or JSON type errors, which the server answers with 400);
 // accepted values must be stable under a second normalisation
 // and equal to themselves in the database's order.
-#include "ApiError.h"
-#include "DocumentStore.h"
-#include "FieldPath.h"
-#include "FirestoreQuery.h"
-#include "FirestoreValue.h"
-#include "JsonBody.h"
+#include "server/ApiError.h"
+#include "server/DocumentStore.h"
+#include "server/FieldPath.h"
+#include "server/FirestoreQuery.h"
+#include "server/FirestoreValue.h"
+#include "server/JsonBody.h"
 
 #include <cstdint>
 #include <cstdlib>

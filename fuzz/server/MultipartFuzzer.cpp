@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the decoding of multipart upload bodies: the
 // first line is the Content-Type header, the rest the body. Whatever parses
 // goes on to the metadata, name and image checks of an upload.
-#include "ApiError.h"
-#include "JsonBody.h"
-#include "MultipartRelated.h"
-#include "StorageObjectName.h"
-#include "UploadLimit.h"
+#include "server/ApiError.h"
+#include "server/JsonBody.h"
+#include "server/MultipartRelated.h"
+#include "server/StorageObjectName.h"
+#include "server/UploadLimit.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "AppDelegate.h"
-#include "DebugLog.h"
-#include "WebEngineProcesses.h"
+#include "app/root/AppDelegate.h"
+#include "core/DebugLog.h"
+#include "platform/WebEngineProcesses.h"
 
 #include <QApplication>
 

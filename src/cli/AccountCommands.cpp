@@ -1,16 +1,16 @@
-#include "AccountCommands.h"
+#include "cli/AccountCommands.h"
 
-#include "CliError.h"
-#include "CloudError.h"
-#include "FileText.h"
-#include "FirebaseApp.h"
-#include "FirebaseAuthManager.h"
-#include "FirebaseImageManager.h"
-#include "FirebaseManager.h"
-#include "FirebaseStorageService.h"
-#include "PasswordReader.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "cli/CliError.h"
+#include "cli/PasswordReader.h"
+#include "cloud/CloudError.h"
+#include "cloud/FirebaseApp.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseImageManager.h"
+#include "cloud/FirebaseManager.h"
+#include "cloud/FirebaseStorageService.h"
+#include "core/FileText.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
 
 #include <QEventLoop>
 

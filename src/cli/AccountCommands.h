@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirebaseAuthManager.h"
+#include "cloud/FirebaseAuthManager.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "AccountOptions.h"
+#include "cli/AccountOptions.h"
 
-#include "CliError.h"
+#include "cli/CliError.h"
 
 namespace inkvane {
 

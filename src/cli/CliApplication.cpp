@@ -1,13 +1,13 @@
-#include "CliApplication.h"
+#include "cli/CliApplication.h"
 
-#include "CliError.h"
-#include "DebugLog.h"
-#include "FileText.h"
-#include "RecordCommands.h"
+#include "cli/CliError.h"
+#include "cli/RecordCommands.h"
+#include "core/DebugLog.h"
+#include "core/FileText.h"
 
 #ifdef INKVANE_CLI_ACCOUNTS
-#include "AccountCommands.h"
-#include "AccountOptions.h"
+#include "cli/AccountCommands.h"
+#include "cli/AccountOptions.h"
 #endif
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include "PasswordReader.h"
+#include "cli/PasswordReader.h"
 
-#include "CliError.h"
-#include "FileText.h"
+#include "cli/CliError.h"
+#include "core/FileText.h"
 
 #include <termios.h>
 #include <unistd.h>

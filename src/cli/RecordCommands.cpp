@@ -1,13 +1,13 @@
-#include "RecordCommands.h"
+#include "cli/RecordCommands.h"
 
-#include "AppConfig.h"
-#include "CliError.h"
-#include "DecodingError.h"
-#include "FileText.h"
-#include "HtmlGenerator.h"
-#include "LinkNormalizer.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "cli/CliError.h"
+#include "core/AppConfig.h"
+#include "core/FileText.h"
+#include "model/DecodingError.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "render/HtmlGenerator.h"
+#include "render/LinkNormalizer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppleSignInScreen.h"
+#include "cloud/AppleSignInScreen.h"
 
 #include <QString>
 #include <QStringList>

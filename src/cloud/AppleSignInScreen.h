@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CloudError.h"
+#include "cloud/CloudError.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "AuthorizedRequest.h"
+#include "cloud/AuthorizedRequest.h"
 
-#include "FirebaseAuthManager.h"
+#include "cloud/FirebaseAuthManager.h"
 
 namespace inkvane {
 

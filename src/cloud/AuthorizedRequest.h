@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RestClient.h"
+#include "cloud/RestClient.h"
 
 namespace inkvane {
 

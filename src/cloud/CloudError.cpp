@@ -1,6 +1,6 @@
-#include "CloudError.h"
+#include "cloud/CloudError.h"
 
-#include "JsonAnswer.h"
+#include "cloud/JsonAnswer.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "EmbeddedBackend.h"
+#include "cloud/EmbeddedBackend.h"
 
-#include "InkvaneServer.h"
+#include "server/InkvaneServer.h"
 
 #include <QStandardPaths>
 

@@ -1,12 +1,12 @@
-#include "FirebaseApp.h"
+#include "cloud/FirebaseApp.h"
 
-#include "FirebaseAuthManager.h"
-#include "FirebaseManager.h"
-#include "FirebaseStorageService.h"
-#include "KeychainCredentialStore.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseManager.h"
+#include "cloud/FirebaseStorageService.h"
+#include "cloud/KeychainCredentialStore.h"
 
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
-#include "EmbeddedBackend.h"
+#include "cloud/EmbeddedBackend.h"
 #endif
 
 #include <stdexcept>

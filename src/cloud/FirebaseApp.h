@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ServicesConfig.h"
+#include "cloud/ServicesConfig.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "FirebaseAuthManager.h"
+#include "cloud/FirebaseAuthManager.h"
 
-#include "JsonAnswer.h"
-#include "MemoryCredentialStore.h"
-#include "RestClient.h"
-#include "UnavailableAppleSignInProvider.h"
+#include "cloud/JsonAnswer.h"
+#include "cloud/MemoryCredentialStore.h"
+#include "cloud/RestClient.h"
+#include "cloud/UnavailableAppleSignInProvider.h"
 
 #include <QUrlQuery>
 

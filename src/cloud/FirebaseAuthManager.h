@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AppleSignInProvider.h"
-#include "CloudError.h"
-#include "CredentialStore.h"
-#include "ServicesConfig.h"
+#include "cloud/AppleSignInProvider.h"
+#include "cloud/CloudError.h"
+#include "cloud/CredentialStore.h"
+#include "cloud/ServicesConfig.h"
 
 #include <QByteArray>
 #include <QDateTime>

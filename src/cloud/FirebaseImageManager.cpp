@@ -1,12 +1,12 @@
-#include "FirebaseImageManager.h"
+#include "cloud/FirebaseImageManager.h"
 
-#include "BackgroundTask.h"
-#include "DebugLog.h"
-#include "FirebaseStorageService.h"
-#include "ImageCache.h"
-#include "JpegCompressor.h"
-#include "LoadingOverlayHost.h"
-#include "QtSettingsStore.h"
+#include "cloud/BackgroundTask.h"
+#include "cloud/FirebaseStorageService.h"
+#include "cloud/ImageCache.h"
+#include "cloud/JpegCompressor.h"
+#include "cloud/LoadingOverlayHost.h"
+#include "cloud/QtSettingsStore.h"
+#include "core/DebugLog.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FirebaseImageInfo.h"
-#include "ImageDownload.h"
-#include "StorageMetadata.h"
-#include "Stored.h"
+#include "cloud/FirebaseImageInfo.h"
+#include "cloud/ImageDownload.h"
+#include "cloud/StorageMetadata.h"
+#include "cloud/Stored.h"
 
 #include <QByteArray>
 #include <QImage>

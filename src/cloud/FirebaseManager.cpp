@@ -1,17 +1,17 @@
-#include "FirebaseManager.h"
+#include "cloud/FirebaseManager.h"
 
 #include <utility>
 
-#include "DebugLog.h"
-#include "FirebaseAuthManager.h"
-#include "FirebaseStorageService.h"
-#include "FirebaseUserDocument.h"
-#include "FirestoreClient.h"
-#include "FirestoreValueCodec.h"
-#include "JsonAnswer.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
-#include "SignatureLists.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseStorageService.h"
+#include "cloud/FirebaseUserDocument.h"
+#include "cloud/FirestoreClient.h"
+#include "cloud/FirestoreValueCodec.h"
+#include "cloud/JsonAnswer.h"
+#include "core/DebugLog.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "model/SignatureLists.h"
 
 namespace inkvane {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CloudError.h"
-#include "FirebaseUser.h"
-#include "NotificationObserver.h"
-#include "ServicesConfig.h"
-#include "Signature.h"
+#include "cloud/CloudError.h"
+#include "cloud/FirebaseUser.h"
+#include "cloud/NotificationObserver.h"
+#include "cloud/ServicesConfig.h"
+#include "model/Signature.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
-#include "FirebaseStorageService.h"
+#include "cloud/FirebaseStorageService.h"
 
-#include "AuthorizedRequest.h"
-#include "JsonAnswer.h"
-#include "RestClient.h"
-#include "Uuid.h"
+#include "cloud/AuthorizedRequest.h"
+#include "cloud/JsonAnswer.h"
+#include "cloud/RestClient.h"
+#include "core/Uuid.h"
 
 #include <QUrlQuery>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ServicesConfig.h"
-#include "StorageService.h"
+#include "cloud/ServicesConfig.h"
+#include "cloud/StorageService.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "FirebaseUser.h"
+#include "cloud/FirebaseUser.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
-#include "FirebaseUserDocument.h"
+#include "cloud/FirebaseUserDocument.h"
 
-#include "DecodingError.h"
-#include "FirestoreValueCodec.h"
+#include "cloud/FirestoreValueCodec.h"
+#include "model/DecodingError.h"
 
 #include <QDateTime>
 

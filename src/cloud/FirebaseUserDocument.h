@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirebaseUser.h"
+#include "cloud/FirebaseUser.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "FirestoreClient.h"
+#include "cloud/FirestoreClient.h"
 
-#include "AuthorizedRequest.h"
-#include "JsonAnswer.h"
-#include "RestClient.h"
+#include "cloud/AuthorizedRequest.h"
+#include "cloud/JsonAnswer.h"
+#include "cloud/RestClient.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudError.h"
-#include "ServicesConfig.h"
+#include "cloud/CloudError.h"
+#include "cloud/ServicesConfig.h"
 
 #include <nlohmann/json.hpp>
 

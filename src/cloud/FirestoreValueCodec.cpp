@@ -1,4 +1,4 @@
-#include "FirestoreValueCodec.h"
+#include "cloud/FirestoreValueCodec.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
-#include "ImageCache.h"
+#include "cloud/ImageCache.h"
 
-#include "BackgroundTask.h"
-#include "FileText.h"
-#include "JpegCompressor.h"
-#include "RestClient.h"
+#include "cloud/BackgroundTask.h"
+#include "cloud/JpegCompressor.h"
+#include "cloud/RestClient.h"
+#include "core/FileText.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FirebaseImageInfo.h"
+#include "cloud/FirebaseImageInfo.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
-#include "JpegCompressor.h"
+#include "cloud/JpegCompressor.h"
 
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <QBuffer>
 #include <QImageReader>

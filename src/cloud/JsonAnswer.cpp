@@ -1,4 +1,4 @@
-#include "JsonAnswer.h"
+#include "cloud/JsonAnswer.h"
 
 namespace inkvane {
 namespace {

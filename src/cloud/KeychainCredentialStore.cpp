@@ -1,6 +1,6 @@
-#include "KeychainCredentialStore.h"
+#include "cloud/KeychainCredentialStore.h"
 
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>

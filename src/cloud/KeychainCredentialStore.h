@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CredentialStore.h"
+#include "cloud/CredentialStore.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LoadingOverlayHost.h"
+#include "cloud/LoadingOverlayHost.h"
 
 namespace inkvane {
 namespace {

@@ -1,6 +1,6 @@
-#include "NotificationObserver.h"
+#include "cloud/NotificationObserver.h"
 
-#include "Uuid.h"
+#include "core/Uuid.h"
 
 namespace inkvane {
 

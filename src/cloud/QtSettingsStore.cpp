@@ -1,4 +1,4 @@
-#include "QtSettingsStore.h"
+#include "cloud/QtSettingsStore.h"
 
 namespace inkvane {
 namespace {

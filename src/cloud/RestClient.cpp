@@ -1,4 +1,4 @@
-#include "RestClient.h"
+#include "cloud/RestClient.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -1,9 +1,9 @@
-#include "ServicesConfig.h"
+#include "cloud/ServicesConfig.h"
 
-#include "AppConfig.h"
-#include "DataPaths.h"
-#include "DebugLog.h"
-#include "FileText.h"
+#include "core/AppConfig.h"
+#include "core/DataPaths.h"
+#include "core/DebugLog.h"
+#include "core/FileText.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StorageReference.h"
+#include "cloud/StorageReference.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "StorageReference.h"
+#include "cloud/StorageReference.h"
 
 #include <sstream>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CloudError.h"
-#include "StorageListResult.h"
-#include "StorageMetadata.h"
-#include "StorageReference.h"
+#include "cloud/CloudError.h"
+#include "cloud/StorageListResult.h"
+#include "cloud/StorageMetadata.h"
+#include "cloud/StorageReference.h"
 
 #include <QByteArray>
 #include <QUrl>

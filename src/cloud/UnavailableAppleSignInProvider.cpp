@@ -1,4 +1,4 @@
-#include "UnavailableAppleSignInProvider.h"
+#include "cloud/UnavailableAppleSignInProvider.h"
 
 #include <QCoreApplication>
 

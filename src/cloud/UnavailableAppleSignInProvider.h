@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppleSignInProvider.h"
+#include "cloud/AppleSignInProvider.h"
 
 namespace inkvane {
 

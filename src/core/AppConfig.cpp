@@ -1,8 +1,8 @@
-#include "AppConfig.h"
+#include "core/AppConfig.h"
 
-#include "DataPaths.h"
-#include "DebugLog.h"
-#include "FileText.h"
+#include "core/DataPaths.h"
+#include "core/DebugLog.h"
+#include "core/FileText.h"
 
 #include <nlohmann/json.hpp>
 

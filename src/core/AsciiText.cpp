@@ -1,4 +1,4 @@
-#include "AsciiText.h"
+#include "core/AsciiText.h"
 
 namespace inkvane {
 

@@ -1,4 +1,4 @@
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "FileText.h"
+#include "core/FileText.h"
 
 #include <cerrno>
 #include <cstring>

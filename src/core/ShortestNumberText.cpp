@@ -1,4 +1,4 @@
-#include "ShortestNumberText.h"
+#include "core/ShortestNumberText.h"
 
 #include <charconv>
 #include <cmath>

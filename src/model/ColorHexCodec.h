@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RgbaColor.h"
+#include "model/RgbaColor.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "FontCatalogue.h"
+#include "model/FontCatalogue.h"
 
-#include "AsciiText.h"
-#include "DebugLog.h"
-#include "DecodingError.h"
-#include "JsonDocumentParser.h"
-#include "JsonFieldReader.h"
+#include "core/AsciiText.h"
+#include "core/DebugLog.h"
+#include "model/DecodingError.h"
+#include "model/JsonDocumentParser.h"
+#include "model/JsonFieldReader.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GoogleFontList.h"
+#include "model/GoogleFontList.h"
 
 #include <filesystem>
 #include <optional>

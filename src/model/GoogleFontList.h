@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FontItem.h"
+#include "model/FontItem.h"
 
 #include <optional>
 #include <vector>

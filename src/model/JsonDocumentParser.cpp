@@ -1,6 +1,6 @@
-#include "JsonDocumentParser.h"
+#include "model/JsonDocumentParser.h"
 
-#include "DecodingError.h"
+#include "model/DecodingError.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "JsonFieldReader.h"
+#include "model/JsonFieldReader.h"
 
-#include "DecodingError.h"
+#include "model/DecodingError.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "LocalSignatureStore.h"
+#include "model/LocalSignatureStore.h"
 
-#include "DateTexts.h"
-#include "DebugLog.h"
-#include "DecodingError.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "core/DateTexts.h"
+#include "core/DebugLog.h"
+#include "model/DecodingError.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
 
 namespace inkvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Signature.h"
-#include "SettingsStore.h"
+#include "model/SettingsStore.h"
+#include "model/Signature.h"
 
 #include <optional>
 #include <string>

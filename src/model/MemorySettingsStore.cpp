@@ -1,4 +1,4 @@
-#include "MemorySettingsStore.h"
+#include "model/MemorySettingsStore.h"
 
 namespace inkvane {
 

@@ -1,8 +1,8 @@
-#include "Signature.h"
+#include "model/Signature.h"
 
-#include "ColorHexCodec.h"
-#include "DateTexts.h"
-#include "Uuid.h"
+#include "core/DateTexts.h"
+#include "core/Uuid.h"
+#include "model/ColorHexCodec.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SignatureEntry.h"
+#include "model/SignatureEntry.h"
 
 #include <cstdint>
 #include <optional>

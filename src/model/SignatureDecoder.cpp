@@ -1,10 +1,10 @@
-#include "SignatureDecoder.h"
+#include "model/SignatureDecoder.h"
 
-#include "DateTexts.h"
-#include "DecodingError.h"
-#include "JsonDocumentParser.h"
-#include "JsonFieldReader.h"
-#include "Uuid.h"
+#include "core/DateTexts.h"
+#include "core/Uuid.h"
+#include "model/DecodingError.h"
+#include "model/JsonDocumentParser.h"
+#include "model/JsonFieldReader.h"
 
 namespace inkvane {
 namespace {

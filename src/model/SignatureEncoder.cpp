@@ -1,6 +1,6 @@
-#include "SignatureEncoder.h"
+#include "model/SignatureEncoder.h"
 
-#include "DecodingError.h"
+#include "model/DecodingError.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Signature.h"
+#include "model/Signature.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "SignatureEntry.h"
+#include "model/SignatureEntry.h"
 
-#include "ColorHexCodec.h"
-#include "Uuid.h"
+#include "core/Uuid.h"
+#include "model/ColorHexCodec.h"
 
 namespace inkvane {
 

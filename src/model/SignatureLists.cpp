@@ -1,4 +1,4 @@
-#include "SignatureLists.h"
+#include "model/SignatureLists.h"
 
 namespace inkvane {
 

@@ -1,4 +1,4 @@
-#include "AlertDialog.h"
+#include "platform/AlertDialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

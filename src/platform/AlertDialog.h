@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AlertRequest.h"
+#include "platform/AlertRequest.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "AlertRequest.h"
+#include "platform/AlertRequest.h"
 
 #include <QStringList>
 

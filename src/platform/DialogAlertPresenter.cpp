@@ -1,6 +1,6 @@
-#include "DialogAlertPresenter.h"
+#include "platform/DialogAlertPresenter.h"
 
-#include "AlertDialog.h"
+#include "platform/AlertDialog.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
-#include "DesktopUrlOpener.h"
-#include "DialogAlertPresenter.h"
-#include "QtClipboard.h"
-#include "QtFileDialogs.h"
-#include "WebEnginePreview.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/DialogAlertPresenter.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/WebEnginePreview.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
-#include "PreviewWebPage.h"
+#include "platform/PreviewWebPage.h"
 
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <QCoreApplication>
 #include <QWebEngineProfile>

@@ -1,6 +1,6 @@
-#include "WebEnginePreview.h"
+#include "platform/WebEnginePreview.h"
 
-#include "PreviewWebPage.h"
+#include "platform/PreviewWebPage.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>

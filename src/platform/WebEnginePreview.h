@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebPreview.h"
+#include "platform/WebPreview.h"
 
 class QWebEngineView;
 

@@ -1,4 +1,4 @@
-#include "WebEngineProcesses.h"
+#include "platform/WebEngineProcesses.h"
 
 #include <QByteArray>
 #include <QQuickWindow>

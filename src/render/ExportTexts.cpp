@@ -1,8 +1,8 @@
-#include "ExportTexts.h"
+#include "render/ExportTexts.h"
 
-#include "DebugLog.h"
-#include "DecodingError.h"
-#include "SignatureEncoder.h"
+#include "core/DebugLog.h"
+#include "model/DecodingError.h"
+#include "model/SignatureEncoder.h"
 
 namespace inkvane {
 

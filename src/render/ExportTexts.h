@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DateTexts.h"
-#include "Signature.h"
+#include "core/DateTexts.h"
+#include "model/Signature.h"
 
 #include <optional>
 #include <string>

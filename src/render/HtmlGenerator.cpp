@@ -1,9 +1,9 @@
-#include "HtmlGenerator.h"
+#include "render/HtmlGenerator.h"
 
-#include "ColorHexCodec.h"
-#include "DebugLog.h"
-#include "LinkNormalizer.h"
-#include "ShortestNumberText.h"
+#include "core/DebugLog.h"
+#include "core/ShortestNumberText.h"
+#include "model/ColorHexCodec.h"
+#include "render/LinkNormalizer.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "LinkNormalizer.h"
+#include "render/LinkNormalizer.h"
 
 #include <phonenumbers/phonenumbermatch.h>
 #include <phonenumbers/phonenumbermatcher.h>

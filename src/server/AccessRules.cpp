@@ -1,6 +1,6 @@
-#include "AccessRules.h"
+#include "server/AccessRules.h"
 
-#include "DocumentStore.h"
+#include "server/DocumentStore.h"
 
 namespace inkvane {
 namespace {

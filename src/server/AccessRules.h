@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AuthContext.h"
-#include "DocumentName.h"
+#include "server/AuthContext.h"
+#include "server/DocumentName.h"
 
 #include <nlohmann/json.hpp>
 

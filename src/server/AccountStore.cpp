@@ -1,8 +1,8 @@
-#include "AccountStore.h"
+#include "server/AccountStore.h"
 
-#include "AsciiText.h"
-#include "Crypto.h"
-#include "TimeText.h"
+#include "core/AsciiText.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 namespace inkvane {
 namespace {

@@ -1,12 +1,12 @@
-#include "AdminTasks.h"
+#include "server/AdminTasks.h"
 
-#include "ApiError.h"
-#include "FieldPath.h"
-#include "FileText.h"
-#include "ServerContext.h"
-#include "StorageObjectName.h"
-#include "TimeText.h"
-#include "UploadLimit.h"
+#include "core/FileText.h"
+#include "server/ApiError.h"
+#include "server/FieldPath.h"
+#include "server/ServerContext.h"
+#include "server/StorageObjectName.h"
+#include "server/TimeText.h"
+#include "server/UploadLimit.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "ApiError.h"
+#include "server/ApiError.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
-#include "AppleTokenVerifier.h"
+#include "server/AppleTokenVerifier.h"
 
-#include "ApiError.h"
-#include "Crypto.h"
-#include "FileText.h"
-#include "TimeText.h"
+#include "core/FileText.h"
+#include "server/ApiError.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/core_names.h>

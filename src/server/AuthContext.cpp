@@ -1,4 +1,4 @@
-#include "AuthContext.h"
+#include "server/AuthContext.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TokenSigner.h"
+#include "server/TokenSigner.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "AuthEndpoints.h"
+#include "server/AuthEndpoints.h"
 
-#include "ApiError.h"
-#include "DebugLog.h"
-#include "HttpExchange.h"
-#include "JsonBody.h"
-#include "PasswordHasher.h"
-#include "ServerContext.h"
-#include "TimeText.h"
+#include "core/DebugLog.h"
+#include "server/ApiError.h"
+#include "server/HttpExchange.h"
+#include "server/JsonBody.h"
+#include "server/PasswordHasher.h"
+#include "server/ServerContext.h"
+#include "server/TimeText.h"
 
 namespace inkvane {
 namespace {

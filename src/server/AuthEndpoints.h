@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AccountStore.h"
+#include "server/AccountStore.h"
 
 #include <nlohmann/json.hpp>
 

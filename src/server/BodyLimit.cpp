@@ -1,6 +1,6 @@
-#include "BodyLimit.h"
+#include "server/BodyLimit.h"
 
-#include "ApiError.h"
+#include "server/ApiError.h"
 
 namespace inkvane {
 

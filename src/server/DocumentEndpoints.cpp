@@ -1,14 +1,14 @@
-#include "DocumentEndpoints.h"
+#include "server/DocumentEndpoints.h"
 
-#include "AccessRules.h"
-#include "ApiError.h"
-#include "Crypto.h"
-#include "FirestoreQuery.h"
-#include "FirestoreValue.h"
-#include "HttpExchange.h"
-#include "JsonBody.h"
-#include "ServerContext.h"
-#include "TimeText.h"
+#include "server/AccessRules.h"
+#include "server/ApiError.h"
+#include "server/Crypto.h"
+#include "server/FirestoreQuery.h"
+#include "server/FirestoreValue.h"
+#include "server/HttpExchange.h"
+#include "server/JsonBody.h"
+#include "server/ServerContext.h"
+#include "server/TimeText.h"
 
 #include <charconv>
 

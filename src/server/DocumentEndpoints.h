@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AuthContext.h"
-#include "DocumentName.h"
-#include "DocumentStore.h"
-#include "FieldPath.h"
+#include "server/AuthContext.h"
+#include "server/DocumentName.h"
+#include "server/DocumentStore.h"
+#include "server/FieldPath.h"
 
 #include <nlohmann/json.hpp>
 

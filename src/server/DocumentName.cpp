@@ -1,7 +1,7 @@
-#include "DocumentName.h"
+#include "server/DocumentName.h"
 
-#include "ApiError.h"
-#include "Utf8.h"
+#include "server/ApiError.h"
+#include "server/Utf8.h"
 
 namespace inkvane {
 namespace {

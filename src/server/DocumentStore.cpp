@@ -1,8 +1,8 @@
-#include "DocumentStore.h"
+#include "server/DocumentStore.h"
 
-#include "ApiError.h"
-#include "FirestoreValue.h"
-#include "TimeText.h"
+#include "server/ApiError.h"
+#include "server/FirestoreValue.h"
+#include "server/TimeText.h"
 
 namespace inkvane {
 namespace {

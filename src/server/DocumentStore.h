@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database.h"
-#include "DocumentName.h"
-#include "FieldPath.h"
+#include "server/Database.h"
+#include "server/DocumentName.h"
+#include "server/FieldPath.h"
 
 #include <nlohmann/json.hpp>
 

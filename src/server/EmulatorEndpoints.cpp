@@ -1,8 +1,8 @@
-#include "EmulatorEndpoints.h"
+#include "server/EmulatorEndpoints.h"
 
-#include "ApiError.h"
-#include "HttpExchange.h"
-#include "ServerContext.h"
+#include "server/ApiError.h"
+#include "server/HttpExchange.h"
+#include "server/ServerContext.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
-#include "FieldPath.h"
+#include "server/FieldPath.h"
 
-#include "ApiError.h"
+#include "server/ApiError.h"
 
 namespace inkvane {
 namespace {

@@ -1,8 +1,8 @@
-#include "FileStore.h"
+#include "server/FileStore.h"
 
-#include "Crypto.h"
-#include "FileText.h"
-#include "TimeText.h"
+#include "core/FileText.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 #include <system_error>
 

@@ -1,7 +1,7 @@
-#include "FirestoreQuery.h"
+#include "server/FirestoreQuery.h"
 
-#include "ApiError.h"
-#include "FirestoreValue.h"
+#include "server/ApiError.h"
+#include "server/FirestoreValue.h"
 
 #include <algorithm>
 #include <set>

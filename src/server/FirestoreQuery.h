@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DocumentName.h"
-#include "DocumentStore.h"
-#include "FieldPath.h"
+#include "server/DocumentName.h"
+#include "server/DocumentStore.h"
+#include "server/FieldPath.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
-#include "FirestoreValue.h"
+#include "server/FirestoreValue.h"
 
-#include "ApiError.h"
-#include "Crypto.h"
-#include "TimeText.h"
+#include "server/ApiError.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 #include <charconv>
 #include <cmath>

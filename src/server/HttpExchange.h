@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ApiError.h"
+#include "server/ApiError.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

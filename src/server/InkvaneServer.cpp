@@ -1,15 +1,15 @@
-#include "InkvaneServer.h"
+#include "server/InkvaneServer.h"
 
-#include "ApiError.h"
-#include "AuthEndpoints.h"
-#include "DebugLog.h"
-#include "DocumentEndpoints.h"
-#include "EmulatorEndpoints.h"
-#include "HttpExchange.h"
-#include "PasswordResetPage.h"
-#include "ServerContext.h"
-#include "StorageEndpoints.h"
-#include "TokenEndpoints.h"
+#include "core/DebugLog.h"
+#include "server/ApiError.h"
+#include "server/AuthEndpoints.h"
+#include "server/DocumentEndpoints.h"
+#include "server/EmulatorEndpoints.h"
+#include "server/HttpExchange.h"
+#include "server/PasswordResetPage.h"
+#include "server/ServerContext.h"
+#include "server/StorageEndpoints.h"
+#include "server/TokenEndpoints.h"
 
 #include <httplib.h>
 

@@ -1,7 +1,7 @@
-#include "JsonBody.h"
+#include "server/JsonBody.h"
 
-#include "ApiError.h"
-#include "BodyLimit.h"
+#include "server/ApiError.h"
+#include "server/BodyLimit.h"
 
 namespace inkvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "Mailer.h"
+#include "server/Mailer.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
-#include "MultipartRelated.h"
+#include "server/MultipartRelated.h"
 
-#include "AsciiText.h"
+#include "core/AsciiText.h"
 
 namespace inkvane {
 namespace {

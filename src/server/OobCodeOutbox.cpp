@@ -1,4 +1,4 @@
-#include "OobCodeOutbox.h"
+#include "server/OobCodeOutbox.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
-#include "PasswordHasher.h"
+#include "server/PasswordHasher.h"
 
-#include "Crypto.h"
+#include "server/Crypto.h"
 
 #include <argon2.h>
 

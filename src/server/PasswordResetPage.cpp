@@ -1,8 +1,8 @@
-#include "PasswordResetPage.h"
+#include "server/PasswordResetPage.h"
 
-#include "ApiError.h"
-#include "AuthEndpoints.h"
-#include "HttpExchange.h"
+#include "server/ApiError.h"
+#include "server/AuthEndpoints.h"
+#include "server/HttpExchange.h"
 
 namespace inkvane {
 namespace {

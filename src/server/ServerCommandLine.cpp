@@ -1,10 +1,10 @@
-#include "ServerCommandLine.h"
+#include "server/ServerCommandLine.h"
 
-#include "AdminTasks.h"
-#include "DebugLog.h"
-#include "FileText.h"
-#include "InkvaneServer.h"
-#include "ServerContext.h"
+#include "core/DebugLog.h"
+#include "core/FileText.h"
+#include "server/AdminTasks.h"
+#include "server/InkvaneServer.h"
+#include "server/ServerContext.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "AccountStore.h"
-#include "AppleTokenVerifier.h"
-#include "Database.h"
-#include "DocumentName.h"
-#include "DocumentStore.h"
-#include "FileStore.h"
-#include "Mailer.h"
-#include "OobCodeOutbox.h"
-#include "RateLimiter.h"
-#include "ServerOptions.h"
-#include "ServerSecrets.h"
-#include "TokenSigner.h"
+#include "server/AccountStore.h"
+#include "server/AppleTokenVerifier.h"
+#include "server/Database.h"
+#include "server/DocumentName.h"
+#include "server/DocumentStore.h"
+#include "server/FileStore.h"
+#include "server/Mailer.h"
+#include "server/OobCodeOutbox.h"
+#include "server/RateLimiter.h"
+#include "server/ServerOptions.h"
+#include "server/ServerSecrets.h"
+#include "server/TokenSigner.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "ServerSecrets.h"
+#include "server/ServerSecrets.h"
 
-#include "Crypto.h"
-#include "FileText.h"
+#include "core/FileText.h"
+#include "server/Crypto.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,16 +1,16 @@
-#include "StorageEndpoints.h"
+#include "server/StorageEndpoints.h"
 
-#include "AccessRules.h"
-#include "ApiError.h"
-#include "AsciiText.h"
-#include "Crypto.h"
-#include "HttpExchange.h"
-#include "JsonBody.h"
-#include "MultipartRelated.h"
-#include "ServerContext.h"
-#include "StorageObjectName.h"
-#include "TimeText.h"
-#include "UploadLimit.h"
+#include "core/AsciiText.h"
+#include "server/AccessRules.h"
+#include "server/ApiError.h"
+#include "server/Crypto.h"
+#include "server/HttpExchange.h"
+#include "server/JsonBody.h"
+#include "server/MultipartRelated.h"
+#include "server/ServerContext.h"
+#include "server/StorageObjectName.h"
+#include "server/TimeText.h"
+#include "server/UploadLimit.h"
 
 #include <charconv>
 

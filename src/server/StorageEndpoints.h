@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AuthContext.h"
-#include "FileStore.h"
+#include "server/AuthContext.h"
+#include "server/FileStore.h"
 
 #include <nlohmann/json.hpp>
 

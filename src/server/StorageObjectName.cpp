@@ -1,7 +1,7 @@
-#include "StorageObjectName.h"
+#include "server/StorageObjectName.h"
 
-#include "ApiError.h"
-#include "Utf8.h"
+#include "server/ApiError.h"
+#include "server/Utf8.h"
 
 namespace inkvane {
 

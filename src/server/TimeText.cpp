@@ -1,4 +1,4 @@
-#include "TimeText.h"
+#include "server/TimeText.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "TokenEndpoints.h"
+#include "server/TokenEndpoints.h"
 
-#include "ApiError.h"
-#include "BodyLimit.h"
-#include "HttpExchange.h"
-#include "JsonBody.h"
-#include "ServerContext.h"
+#include "server/ApiError.h"
+#include "server/BodyLimit.h"
+#include "server/HttpExchange.h"
+#include "server/JsonBody.h"
+#include "server/ServerContext.h"
 
 namespace inkvane {
 

@@ -1,7 +1,7 @@
-#include "TokenSigner.h"
+#include "server/TokenSigner.h"
 
-#include "Crypto.h"
-#include "TimeText.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 #include <nlohmann/json.hpp>
 

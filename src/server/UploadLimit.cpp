@@ -1,6 +1,6 @@
-#include "UploadLimit.h"
+#include "server/UploadLimit.h"
 
-#include "ApiError.h"
+#include "server/ApiError.h"
 
 namespace inkvane {
 

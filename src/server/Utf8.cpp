@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "server/Utf8.h"
 
 namespace inkvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FirebaseAuthManager.h"
-#include "ServerCommandLine.h"
-#include "TestBackend.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "server/ServerCommandLine.h"
+#include "tests/cloud/TestBackend.h"
 
 #include <QTest>
 

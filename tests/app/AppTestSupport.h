@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "LoadingViewController.h"
-#include "QtSettingsStore.h"
+#include "app/kit/AppSettings.h"
+#include "app/kit/LoadingViewController.h"
+#include "cloud/QtSettingsStore.h"
 
 #include <QTemporaryDir>
 #include <QTest>

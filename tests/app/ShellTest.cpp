@@ -1,13 +1,13 @@
-#include "ActivityIndicator.h"
-#include "AppDelegate.h"
-#include "AppTestSupport.h"
-#include "LoadingOverlayView.h"
-#include "LoadingViewController.h"
-#include "MainWindow.h"
-#include "ModalSheet.h"
-#include "NavigationBar.h"
-#include "NavigationViewController.h"
-#include "TestPlatform.h"
+#include "app/kit/ActivityIndicator.h"
+#include "app/kit/LoadingOverlayView.h"
+#include "app/kit/LoadingViewController.h"
+#include "app/kit/ModalSheet.h"
+#include "app/kit/NavigationBar.h"
+#include "app/kit/NavigationViewController.h"
+#include "app/root/AppDelegate.h"
+#include "app/root/MainWindow.h"
+#include "platform/testing/TestPlatform.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <QAction>
 #include <QApplication>

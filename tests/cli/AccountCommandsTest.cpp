@@ -1,10 +1,10 @@
-#include "CliApplication.h"
-#include "EventLoop.h"
-#include "FileText.h"
-#include "RestClient.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
-#include "TestBackend.h"
+#include "cli/CliApplication.h"
+#include "cloud/RestClient.h"
+#include "core/FileText.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "tests/cloud/EventLoop.h"
+#include "tests/cloud/TestBackend.h"
 
 #include <QNetworkReply>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
-#include "CliApplication.h"
-#include "FileText.h"
-#include "HtmlGenerator.h"
-#include "SignatureDecoder.h"
-#include "TemporaryDirectory.h"
+#include "cli/CliApplication.h"
+#include "core/FileText.h"
+#include "model/SignatureDecoder.h"
+#include "render/HtmlGenerator.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "Await.h"
-#include "FirebaseAuthManager.h"
-#include "UnavailableAppleSignInProvider.h"
-#include "TestBackend.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/UnavailableAppleSignInProvider.h"
+#include "tests/cloud/Await.h"
+#include "tests/cloud/TestBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Await.h"
-#include "FirebaseAuthManager.h"
-#include "TestAppleKeys.h"
-#include "TestBackend.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "tests/cloud/Await.h"
+#include "tests/cloud/TestBackend.h"
+#include "tests/server/TestAppleKeys.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EventLoop.h"
+#include "tests/cloud/EventLoop.h"
 
 #include <gtest/gtest.h>
 

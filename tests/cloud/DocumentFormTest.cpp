@@ -1,9 +1,9 @@
-#include "DecodingError.h"
-#include "FirebaseUser.h"
-#include "FirebaseUserDocument.h"
-#include "FirestoreValueCodec.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
+#include "cloud/FirebaseUser.h"
+#include "cloud/FirebaseUserDocument.h"
+#include "cloud/FirestoreValueCodec.h"
+#include "model/DecodingError.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
 
 #include <gtest/gtest.h>
 

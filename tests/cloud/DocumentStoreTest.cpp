@@ -1,9 +1,9 @@
-#include "Await.h"
-#include "FakeStorage.h"
-#include "FirebaseAuthManager.h"
-#include "FirestoreClient.h"
-#include "LogCapture.h"
-#include "TestBackend.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirestoreClient.h"
+#include "tests/cloud/Await.h"
+#include "tests/cloud/FakeStorage.h"
+#include "tests/cloud/LogCapture.h"
+#include "tests/cloud/TestBackend.h"
 
 #include <gtest/gtest.h>
 

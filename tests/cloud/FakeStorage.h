@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StorageService.h"
+#include "cloud/StorageService.h"
 
 #include <QTimer>
 

@@ -1,12 +1,12 @@
-#include "EventLoop.h"
-#include "FakeStorage.h"
-#include "FileText.h"
-#include "FirebaseImageManager.h"
-#include "ImageCache.h"
-#include "JpegCompressor.h"
-#include "LoadingOverlayHost.h"
-#include "LogCapture.h"
-#include "MemorySettingsStore.h"
+#include "cloud/FirebaseImageManager.h"
+#include "cloud/ImageCache.h"
+#include "cloud/JpegCompressor.h"
+#include "cloud/LoadingOverlayHost.h"
+#include "core/FileText.h"
+#include "model/MemorySettingsStore.h"
+#include "tests/cloud/EventLoop.h"
+#include "tests/cloud/FakeStorage.h"
+#include "tests/cloud/LogCapture.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "FirebaseImageManager.h"
-#include "JpegCompressor.h"
-#include "LogCapture.h"
+#include "cloud/FirebaseImageManager.h"
+#include "cloud/JpegCompressor.h"
+#include "tests/cloud/LogCapture.h"
 
 #include <QFile>
 #include <QImageReader>

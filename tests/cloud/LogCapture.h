@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "FirebaseAuthManager.h"
+#include "cloud/FirebaseAuthManager.h"
 
 #include <gtest/gtest.h>
 

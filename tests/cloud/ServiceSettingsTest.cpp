@@ -1,9 +1,9 @@
-#include "CloudError.h"
-#include "ImageCache.h"
-#include "LocalSignatureStore.h"
-#include "QtSettingsStore.h"
-#include "ServicesConfig.h"
-#include "StorageReference.h"
+#include "cloud/CloudError.h"
+#include "cloud/ImageCache.h"
+#include "cloud/QtSettingsStore.h"
+#include "cloud/ServicesConfig.h"
+#include "cloud/StorageReference.h"
+#include "model/LocalSignatureStore.h"
 
 #include <QTemporaryDir>
 

@@ -1,9 +1,9 @@
-#include "EventLoop.h"
-#include "FirebaseApp.h"
-#include "FirebaseAuthManager.h"
-#include "FirebaseManager.h"
-#include "MemoryCredentialStore.h"
-#include "SignatureLists.h"
+#include "cloud/FirebaseApp.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseManager.h"
+#include "cloud/MemoryCredentialStore.h"
+#include "model/SignatureLists.h"
+#include "tests/cloud/EventLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "Await.h"
-#include "FirebaseAuthManager.h"
-#include "ImageCache.h"
-#include "JpegCompressor.h"
-#include "MemorySettingsStore.h"
-#include "RestClient.h"
-#include "TestBackend.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/ImageCache.h"
+#include "cloud/JpegCompressor.h"
+#include "cloud/RestClient.h"
+#include "model/MemorySettingsStore.h"
+#include "tests/cloud/Await.h"
+#include "tests/cloud/TestBackend.h"
 
 #include <QNetworkReply>
 #include <QTemporaryDir>

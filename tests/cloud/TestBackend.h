@@ -1,12 +1,12 @@
 #pragma once
 
-#include "FirebaseApp.h"
-#include "FirebaseImageManager.h"
-#include "FirebaseManager.h"
-#include "FirebaseStorageService.h"
-#include "InkvaneServer.h"
-#include "MemoryCredentialStore.h"
-#include "RestClient.h"
+#include "cloud/FirebaseApp.h"
+#include "cloud/FirebaseImageManager.h"
+#include "cloud/FirebaseManager.h"
+#include "cloud/FirebaseStorageService.h"
+#include "cloud/MemoryCredentialStore.h"
+#include "cloud/RestClient.h"
+#include "server/InkvaneServer.h"
 
 #include <QNetworkAccessManager>
 

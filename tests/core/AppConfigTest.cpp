@@ -1,6 +1,6 @@
-#include "AppConfig.h"
-#include "FileText.h"
-#include "TemporaryDirectory.h"
+#include "core/AppConfig.h"
+#include "core/FileText.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FileText.h"
-#include "TemporaryDirectory.h"
+#include "core/FileText.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

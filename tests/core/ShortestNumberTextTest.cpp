@@ -1,4 +1,4 @@
-#include "ShortestNumberText.h"
+#include "core/ShortestNumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ColorHexCodec.h"
+#include "model/ColorHexCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "DecodingError.h"
-#include "FontCatalogue.h"
-#include "FileText.h"
-#include "TemporaryDirectory.h"
+#include "core/FileText.h"
+#include "model/DecodingError.h"
+#include "model/FontCatalogue.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

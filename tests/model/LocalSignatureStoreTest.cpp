@@ -1,7 +1,7 @@
-#include "LocalSignatureStore.h"
-#include "MemorySettingsStore.h"
-#include "SignatureEncoder.h"
-#include "SignatureFixtures.h"
+#include "model/LocalSignatureStore.h"
+#include "model/MemorySettingsStore.h"
+#include "model/SignatureEncoder.h"
+#include "tests/model/SignatureFixtures.h"
 
 #include <gtest/gtest.h>
 

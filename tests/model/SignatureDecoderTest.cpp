@@ -1,6 +1,6 @@
-#include "DecodingError.h"
-#include "SignatureDecoder.h"
-#include "SignatureFixtures.h"
+#include "model/DecodingError.h"
+#include "model/SignatureDecoder.h"
+#include "tests/model/SignatureFixtures.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "DecodingError.h"
-#include "SignatureDecoder.h"
-#include "SignatureEncoder.h"
-#include "SignatureFixtures.h"
+#include "model/DecodingError.h"
+#include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
+#include "tests/model/SignatureFixtures.h"
 
 #include <gtest/gtest.h>
 

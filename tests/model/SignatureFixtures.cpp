@@ -1,4 +1,4 @@
-#include "SignatureFixtures.h"
+#include "tests/model/SignatureFixtures.h"
 
 namespace inkvane::fixtures {
 

@@ -1,7 +1,7 @@
-#include "AlertDialog.h"
-#include "DialogAlertPresenter.h"
-#include "Platform.h"
-#include "TestPlatform.h"
+#include "platform/AlertDialog.h"
+#include "platform/DialogAlertPresenter.h"
+#include "platform/Platform.h"
+#include "platform/testing/TestPlatform.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The preview on the real web engine: what content may and may not do.
-#include "WebEnginePreview.h"
+#include "platform/WebEnginePreview.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "ExportTexts.h"
-#include "SignatureDecoder.h"
+#include "model/SignatureDecoder.h"
+#include "render/ExportTexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "DebugLog.h"
-#include "HtmlGenerator.h"
+#include "core/DebugLog.h"
+#include "render/HtmlGenerator.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

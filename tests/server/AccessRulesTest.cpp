@@ -1,6 +1,6 @@
-#include "AdminTasks.h"
-#include "ServerContext.h"
-#include "TestServer.h"
+#include "server/AdminTasks.h"
+#include "server/ServerContext.h"
+#include "tests/server/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Database.h"
-#include "TestAppleKeys.h"
-#include "TestServer.h"
+#include "server/Database.h"
+#include "tests/server/TestAppleKeys.h"
+#include "tests/server/TestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

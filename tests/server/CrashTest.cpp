@@ -1,5 +1,5 @@
-#include "DocumentName.h"
-#include "TemporaryDirectory.h"
+#include "server/DocumentName.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,10 @@
-#include "ApiError.h"
-#include "FieldPath.h"
-#include "FirestoreValue.h"
-#include "MultipartRelated.h"
-#include "ServerCommandLine.h"
-#include "StorageObjectName.h"
-#include "TimeText.h"
+#include "server/ApiError.h"
+#include "server/FieldPath.h"
+#include "server/FirestoreValue.h"
+#include "server/MultipartRelated.h"
+#include "server/ServerCommandLine.h"
+#include "server/StorageObjectName.h"
+#include "server/TimeText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "AdminTasks.h"
-#include "FileText.h"
-#include "HttpExchange.h"
-#include "ServerContext.h"
-#include "TestServer.h"
+#include "core/FileText.h"
+#include "server/AdminTasks.h"
+#include "server/HttpExchange.h"
+#include "server/ServerContext.h"
+#include "tests/server/TestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "TestAppleKeys.h"
+#include "tests/server/TestAppleKeys.h"
 
-#include "Crypto.h"
-#include "FileText.h"
-#include "TimeText.h"
+#include "core/FileText.h"
+#include "server/Crypto.h"
+#include "server/TimeText.h"
 
 #include <openssl/core_names.h>
 #include <openssl/evp.h>

@@ -1,9 +1,9 @@
-#include "TestServer.h"
+#include "tests/server/TestServer.h"
 
-#include "DocumentName.h"
-#include "HttpExchange.h"
-#include "ServerSecrets.h"
-#include "TokenSigner.h"
+#include "server/DocumentName.h"
+#include "server/HttpExchange.h"
+#include "server/ServerSecrets.h"
+#include "server/TokenSigner.h"
 
 #include <stdexcept>
 

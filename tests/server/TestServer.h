@@ -1,8 +1,8 @@
 #pragma once
 
-#include "InkvaneServer.h"
-#include "ServerOptions.h"
-#include "TemporaryDirectory.h"
+#include "server/InkvaneServer.h"
+#include "server/ServerOptions.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>

@@ -1,13 +1,13 @@
-#include "AccountViewController.h"
+#include "app/account/AccountViewController.h"
 
-#include "FirebaseAuthManager.h"
-#include "FirebaseManager.h"
-#include "ImageAssets.h"
-#include "Palette.h"
-#include "ScreenFactory.h"
-#include "SignInViewController.h"
-#include "SimpleButtonTableViewCell.h"
-#include "StyledButton.h"
+#include "app/auth/SignInViewController.h"
+#include "app/kit/ImageAssets.h"
+#include "app/kit/Palette.h"
+#include "app/kit/ScreenFactory.h"
+#include "app/kit/SimpleButtonTableViewCell.h"
+#include "app/kit/StyledButton.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseManager.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AuthViewControllerDelegate.h"
-#include "SimpleButtonTableViewCellDelegate.h"
-#include "ViewController.h"
+#include "app/auth/AuthViewControllerDelegate.h"
+#include "app/kit/SimpleButtonTableViewCellDelegate.h"
+#include "app/kit/ViewController.h"
 
 class QLabel;
 

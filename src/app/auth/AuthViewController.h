@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CloudError.h"
-#include "FirebaseUser.h"
-#include "ViewController.h"
+#include "app/kit/ViewController.h"
+#include "cloud/CloudError.h"
+#include "cloud/FirebaseUser.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "SignInViewController.h"
+#include "app/auth/SignInViewController.h"
 
 namespace inkvane {
 

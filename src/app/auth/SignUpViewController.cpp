@@ -1,4 +1,4 @@
-#include "SignUpViewController.h"
+#include "app/auth/SignUpViewController.h"
 
 namespace inkvane {
 

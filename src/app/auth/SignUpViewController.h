@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AuthViewController.h"
+#include "app/auth/AuthViewController.h"
 
 namespace inkvane {
 

@@ -1,7 +1,7 @@
-#include "ColorSwatchButton.h"
+#include "app/editor/ColorSwatchButton.h"
 
-#include "ColorText.h"
-#include "Palette.h"
+#include "app/editor/ColorText.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -1,6 +1,6 @@
-#include "ColorText.h"
+#include "app/editor/ColorText.h"
 
-#include "ColorHexCodec.h"
+#include "model/ColorHexCodec.h"
 
 namespace inkvane {
 

@@ -1,10 +1,10 @@
-#include "EditorScreens.h"
+#include "app/editor/EditorScreens.h"
 
-#include "ColorPickerViewController.h"
-#include "GoogleFontsViewController.h"
-#include "IconHelperViewController.h"
-#include "ScreenFactory.h"
-#include "SignatureEditViewController.h"
+#include "app/editor/SignatureEditViewController.h"
+#include "app/kit/ScreenFactory.h"
+#include "app/pickers/ColorPickerViewController.h"
+#include "app/pickers/GoogleFontsViewController.h"
+#include "app/pickers/IconHelperViewController.h"
 
 namespace inkvane {
 

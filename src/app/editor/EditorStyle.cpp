@@ -1,6 +1,6 @@
-#include "EditorStyle.h"
+#include "app/editor/EditorStyle.h"
 
-#include "Palette.h"
+#include "app/kit/Palette.h"
 
 namespace inkvane {
 

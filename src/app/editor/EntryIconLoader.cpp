@@ -1,6 +1,6 @@
-#include "EntryIconLoader.h"
+#include "app/editor/EntryIconLoader.h"
 
-#include "ImageCache.h"
+#include "cloud/ImageCache.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "FormLayout.h"
+#include "app/editor/FormLayout.h"
 
 #include <QBoxLayout>
 #include <QImage>

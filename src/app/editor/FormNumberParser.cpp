@@ -1,4 +1,4 @@
-#include "FormNumberParser.h"
+#include "app/editor/FormNumberParser.h"
 
 #include <QRegularExpression>
 

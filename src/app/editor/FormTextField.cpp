@@ -1,4 +1,4 @@
-#include "FormTextField.h"
+#include "app/editor/FormTextField.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

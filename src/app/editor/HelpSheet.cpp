@@ -1,9 +1,9 @@
-#include "HelpSheet.h"
+#include "app/editor/HelpSheet.h"
 
-#include "CustomAlertController.h"
-#include "Palette.h"
-#include "Platform.h"
-#include "UrlOpener.h"
+#include "app/kit/CustomAlertController.h"
+#include "app/kit/Palette.h"
+#include "platform/Platform.h"
+#include "platform/UrlOpener.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppConfig.h"
-#include "CustomAlertCompleter.h"
+#include "app/kit/CustomAlertCompleter.h"
+#include "core/AppConfig.h"
 
 #include <QString>
 

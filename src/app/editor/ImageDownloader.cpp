@@ -1,6 +1,6 @@
-#include "ImageDownloader.h"
+#include "app/editor/ImageDownloader.h"
 
-#include "BackgroundTask.h"
+#include "cloud/BackgroundTask.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

@@ -1,9 +1,9 @@
-#include "Section1HeaderTableViewCell.h"
+#include "app/editor/Section1HeaderTableViewCell.h"
 
-#include "CellButton.h"
-#include "Section1HeaderTableViewCellDelegate.h"
-#include "SignatureFormView.h"
-#include "ViewController.h"
+#include "app/editor/Section1HeaderTableViewCellDelegate.h"
+#include "app/editor/SignatureFormView.h"
+#include "app/kit/CellButton.h"
+#include "app/kit/ViewController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

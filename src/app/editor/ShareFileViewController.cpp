@@ -1,11 +1,11 @@
-#include "ShareFileViewController.h"
+#include "app/editor/ShareFileViewController.h"
 
-#include "Clipboard.h"
-#include "FileDialogs.h"
-#include "FileText.h"
-#include "Palette.h"
-#include "Platform.h"
-#include "UrlOpener.h"
+#include "app/kit/Palette.h"
+#include "core/FileText.h"
+#include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
+#include "platform/Platform.h"
+#include "platform/UrlOpener.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ViewController.h"
+#include "app/kit/ViewController.h"
 
 namespace inkvane {
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ChangingColorFor.h"
-#include "ColorPickerViewControllerDelegate.h"
-#include "GoogleFontsViewControllerDelegate.h"
-#include "IconHelperViewControllerDelegate.h"
-#include "Section1HeaderTableViewCellDelegate.h"
-#include "Signature.h"
-#include "SignatureEditorInput.h"
-#include "SignatureEntryTableViewCellDelegate.h"
-#include "SignatureFormDataSource.h"
-#include "SignatureHeaderTableViewCellDelegate.h"
-#include "ViewController.h"
+#include "app/editor/ChangingColorFor.h"
+#include "app/editor/Section1HeaderTableViewCellDelegate.h"
+#include "app/editor/SignatureEntryTableViewCellDelegate.h"
+#include "app/editor/SignatureFormDataSource.h"
+#include "app/editor/SignatureHeaderTableViewCellDelegate.h"
+#include "app/kit/ViewController.h"
+#include "app/list/SignatureEditorInput.h"
+#include "app/pickers/ColorPickerViewControllerDelegate.h"
+#include "app/pickers/GoogleFontsViewControllerDelegate.h"
+#include "app/pickers/IconHelperViewControllerDelegate.h"
+#include "model/Signature.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IconHelperViewControllerDelegate.h"
-#include "SignatureEntry.h"
+#include "app/pickers/IconHelperViewControllerDelegate.h"
+#include "model/SignatureEntry.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangingColorFor.h"
-#include "SignatureEntry.h"
+#include "app/editor/ChangingColorFor.h"
+#include "model/SignatureEntry.h"
 
 #include <optional>
 

@@ -1,14 +1,14 @@
-#include "SignatureExporter.h"
+#include "app/editor/SignatureExporter.h"
 
-#include "AlertPresenter.h"
-#include "Clipboard.h"
-#include "DebugLog.h"
-#include "ExportTexts.h"
-#include "FileText.h"
-#include "HtmlGenerator.h"
-#include "Platform.h"
-#include "ShareFileViewController.h"
-#include "WebPreview.h"
+#include "app/editor/ShareFileViewController.h"
+#include "core/DebugLog.h"
+#include "core/FileText.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Clipboard.h"
+#include "platform/Platform.h"
+#include "platform/WebPreview.h"
+#include "render/ExportTexts.h"
+#include "render/HtmlGenerator.h"
 
 #include <QDir>
 #include <QStandardPaths>

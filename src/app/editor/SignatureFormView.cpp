@@ -1,9 +1,9 @@
-#include "SignatureFormView.h"
+#include "app/editor/SignatureFormView.h"
 
-#include "Section1HeaderTableViewCell.h"
-#include "SignatureEntryTableViewCell.h"
-#include "SignatureFormDataSource.h"
-#include "SignatureHeaderTableViewCell.h"
+#include "app/editor/Section1HeaderTableViewCell.h"
+#include "app/editor/SignatureEntryTableViewCell.h"
+#include "app/editor/SignatureFormDataSource.h"
+#include "app/editor/SignatureHeaderTableViewCell.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChangingColorFor.h"
-#include "Signature.h"
+#include "app/editor/ChangingColorFor.h"
+#include "model/Signature.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "ActivityIndicator.h"
+#include "app/kit/ActivityIndicator.h"
 
 #include <QPainter>
 #include <QTimer>

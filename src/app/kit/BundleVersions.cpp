@@ -1,4 +1,4 @@
-#include "BundleVersions.h"
+#include "app/kit/BundleVersions.h"
 
 namespace inkvane {
 

@@ -1,4 +1,4 @@
-#include "CellButton.h"
+#include "app/kit/CellButton.h"
 
 namespace inkvane {
 

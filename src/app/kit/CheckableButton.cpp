@@ -1,8 +1,8 @@
-#include "CheckableButton.h"
+#include "app/kit/CheckableButton.h"
 
-#include "CheckableButtonDelegate.h"
-#include "ImageAssets.h"
-#include "Palette.h"
+#include "app/kit/CheckableButtonDelegate.h"
+#include "app/kit/ImageAssets.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
-#include "CustomAlertController.h"
+#include "app/kit/CustomAlertController.h"
 
-#include "AlertPresenter.h"
-#include "Platform.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Platform.h"
 
 namespace inkvane {
 

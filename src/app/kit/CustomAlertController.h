@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AlertRequest.h"
-#include "CustomAlertCompleter.h"
+#include "app/kit/CustomAlertCompleter.h"
+#include "platform/AlertRequest.h"
 
 #include <chrono>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "ImageAssets.h"
+#include "app/kit/ImageAssets.h"
 
 #include <QFile>
 #include <QIconEngine>

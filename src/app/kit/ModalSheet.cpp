@@ -1,7 +1,7 @@
-#include "ModalSheet.h"
+#include "app/kit/ModalSheet.h"
 
-#include "Palette.h"
-#include "ViewController.h"
+#include "app/kit/Palette.h"
+#include "app/kit/ViewController.h"
 
 #include <QCloseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "app/kit/Palette.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
-#include "ScreenFactory.h"
+#include "app/kit/ScreenFactory.h"
 
-#include "DebugLog.h"
+#include "core/DebugLog.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ScreenGroup.h"
-#include "ViewController.h"
+#include "app/kit/ScreenGroup.h"
+#include "app/kit/ViewController.h"
 
 #include <functional>
 

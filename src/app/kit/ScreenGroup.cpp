@@ -1,4 +1,4 @@
-#include "ScreenGroup.h"
+#include "app/kit/ScreenGroup.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IndexPath.h"
+#include "app/kit/IndexPath.h"
 
 #include <QString>
 

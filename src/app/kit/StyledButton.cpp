@@ -1,6 +1,6 @@
-#include "StyledButton.h"
+#include "app/kit/StyledButton.h"
 
-#include "Palette.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "StyledSegmentedControl.h"
+#include "app/kit/StyledSegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
-#include "StyledTextField.h"
+#include "app/kit/StyledTextField.h"
 
-#include "ImageAssets.h"
-#include "Palette.h"
-#include "SimpleTextEntryDelegate.h"
+#include "app/kit/ImageAssets.h"
+#include "app/kit/Palette.h"
+#include "app/kit/SimpleTextEntryDelegate.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QToolButton>

@@ -1,6 +1,6 @@
-#include "StyledView.h"
+#include "app/kit/StyledView.h"
 
-#include "Palette.h"
+#include "app/kit/Palette.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,9 @@
-#include "ViewController.h"
+#include "app/kit/ViewController.h"
 
-#include "CustomAlertController.h"
-#include "DebugLog.h"
-#include "ModalSheet.h"
-#include "NavigationViewController.h"
+#include "app/kit/CustomAlertController.h"
+#include "app/kit/ModalSheet.h"
+#include "app/kit/NavigationViewController.h"
+#include "core/DebugLog.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuCommand.h"
+#include "app/kit/MenuCommand.h"
 
 #include <QList>
 #include <QPointer>

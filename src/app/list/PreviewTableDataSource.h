@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IndexPath.h"
-#include "RowAction.h"
+#include "app/kit/IndexPath.h"
+#include "app/list/RowAction.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "PreviewTableView.h"
+#include "app/list/PreviewTableView.h"
 
-#include "Palette.h"
-#include "PreviewTableDataSource.h"
-#include "SignatureTableViewCell.h"
+#include "app/kit/Palette.h"
+#include "app/list/PreviewTableDataSource.h"
+#include "app/list/SignatureTableViewCell.h"
 
 #include <QDragEnterEvent>
 #include <QKeyEvent>

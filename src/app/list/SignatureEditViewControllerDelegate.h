@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloudError.h"
-#include "Signature.h"
+#include "cloud/CloudError.h"
+#include "model/Signature.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "SignatureTableViewCell.h"
+#include "app/list/SignatureTableViewCell.h"
 
-#include "Palette.h"
-#include "Platform.h"
-#include "WebPreview.h"
+#include "app/kit/Palette.h"
+#include "platform/Platform.h"
+#include "platform/WebPreview.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>

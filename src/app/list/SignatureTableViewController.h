@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AuthViewControllerDelegate.h"
-#include "PreviewTableDataSource.h"
-#include "SignatureEditViewControllerDelegate.h"
-#include "ViewController.h"
+#include "app/auth/AuthViewControllerDelegate.h"
+#include "app/kit/ViewController.h"
+#include "app/list/PreviewTableDataSource.h"
+#include "app/list/SignatureEditViewControllerDelegate.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "RecordingWebPreview.h"
+#include "platform/testing/RecordingWebPreview.h"
 
 #include <QTimer>
 

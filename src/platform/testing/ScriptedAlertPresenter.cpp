@@ -1,4 +1,4 @@
-#include "ScriptedAlertPresenter.h"
+#include "platform/testing/ScriptedAlertPresenter.h"
 
 #include <QStringList>
 #include <QTimer>

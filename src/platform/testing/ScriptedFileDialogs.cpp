@@ -1,4 +1,4 @@
-#include "ScriptedFileDialogs.h"
+#include "platform/testing/ScriptedFileDialogs.h"
 
 namespace inkvane {
 

@@ -1,6 +1,6 @@
-#include "TestPlatform.h"
+#include "platform/testing/TestPlatform.h"
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace inkvane {
 

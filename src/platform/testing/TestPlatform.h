@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MemoryClipboard.h"
-#include "RecordingUrlOpener.h"
-#include "RecordingWebPreview.h"
-#include "ScriptedAlertPresenter.h"
-#include "ScriptedFileDialogs.h"
+#include "platform/testing/MemoryClipboard.h"
+#include "platform/testing/RecordingUrlOpener.h"
+#include "platform/testing/RecordingWebPreview.h"
+#include "platform/testing/ScriptedAlertPresenter.h"
+#include "platform/testing/ScriptedFileDialogs.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "EditorFixture.h"
-#include "SignedInBackend.h"
+#include "tests/app/editor/EditorFixture.h"
+#include "tests/app/editor/SignedInBackend.h"
 
-#include "IconHelperViewController.h"
-#include "MainWindow.h"
-#include "NavigationViewController.h"
+#include "app/kit/NavigationViewController.h"
+#include "app/pickers/IconHelperViewController.h"
+#include "app/root/MainWindow.h"
 
 #include <QPushButton>
 

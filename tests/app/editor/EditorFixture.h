@@ -1,19 +1,19 @@
 #pragma once
 
-#include "AppSettings.h"
-#include "FormTextField.h"
-#include "ImageCache.h"
-#include "LocalSignatureStore.h"
-#include "NavigationViewController.h"
-#include "QtSettingsStore.h"
-#include "SignatureEditViewController.h"
-#include "SignatureEditViewControllerDelegate.h"
-#include "SignatureEncoder.h"
-#include "SignatureEntryTableViewCell.h"
-#include "SignatureFormView.h"
-#include "SignatureLists.h"
-#include "TemporaryDirectory.h"
-#include "TestPlatform.h"
+#include "app/editor/FormTextField.h"
+#include "app/editor/SignatureEditViewController.h"
+#include "app/editor/SignatureEntryTableViewCell.h"
+#include "app/editor/SignatureFormView.h"
+#include "app/kit/AppSettings.h"
+#include "app/kit/NavigationViewController.h"
+#include "app/list/SignatureEditViewControllerDelegate.h"
+#include "cloud/ImageCache.h"
+#include "cloud/QtSettingsStore.h"
+#include "model/LocalSignatureStore.h"
+#include "model/SignatureEncoder.h"
+#include "model/SignatureLists.h"
+#include "platform/testing/TestPlatform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #include <QPointer>
 #include <QTest>

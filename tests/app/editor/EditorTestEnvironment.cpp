@@ -1,7 +1,7 @@
 // Set-up shared by every editor test, before the first test runs: the
 // shipped resources of the source tree, no one's own settings.json, and the
 // editor's screens registered with the screen factory.
-#include "EditorScreens.h"
+#include "app/editor/EditorScreens.h"
 
 #include <QTemporaryDir>
 

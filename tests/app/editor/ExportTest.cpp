@@ -1,12 +1,12 @@
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "FileText.h"
-#include "HelpSheet.h"
-#include "HtmlGenerator.h"
-#include "Palette.h"
-#include "ShareFileViewController.h"
-#include "SignatureDecoder.h"
-#include "SignatureExporter.h"
+#include "app/editor/HelpSheet.h"
+#include "app/editor/ShareFileViewController.h"
+#include "app/editor/SignatureExporter.h"
+#include "app/kit/Palette.h"
+#include "core/FileText.h"
+#include "model/SignatureDecoder.h"
+#include "render/HtmlGenerator.h"
 
 #include <QAction>
 #include <QApplication>

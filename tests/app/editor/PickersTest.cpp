@@ -1,11 +1,11 @@
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "ColorPickerViewController.h"
-#include "GoogleFontsViewController.h"
-#include "IconHelperViewController.h"
-#include "ImagePickerManager.h"
-#include "ModalSheet.h"
-#include "ToggleSwitch.h"
+#include "app/kit/ModalSheet.h"
+#include "app/kit/ToggleSwitch.h"
+#include "app/pickers/ColorPickerViewController.h"
+#include "app/pickers/GoogleFontsViewController.h"
+#include "app/pickers/IconHelperViewController.h"
+#include "app/pickers/ImagePickerManager.h"
 
 #include <QCameraDevice>
 #include <QColorDialog>

@@ -1,10 +1,10 @@
 // The editor's preview on the real web engine: texts go into the page as
 // generated, but no script of the signature's own runs, and clicking a link
 // in the preview never navigates it.
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "Platform.h"
-#include "WebEnginePreview.h"
+#include "platform/Platform.h"
+#include "platform/WebEnginePreview.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "AppConfig.h"
-#include "HtmlGenerator.h"
-#include "Section1HeaderTableViewCell.h"
+#include "app/editor/Section1HeaderTableViewCell.h"
+#include "core/AppConfig.h"
+#include "render/HtmlGenerator.h"
 
 #include <QPushButton>
 

@@ -1,9 +1,9 @@
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "ColorPickerViewController.h"
-#include "IconHelperViewController.h"
-#include "ImageAssets.h"
-#include "ToggleSwitch.h"
+#include "app/kit/ImageAssets.h"
+#include "app/kit/ToggleSwitch.h"
+#include "app/pickers/ColorPickerViewController.h"
+#include "app/pickers/IconHelperViewController.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,9 +1,9 @@
-#include "EditorFixture.h"
+#include "tests/app/editor/EditorFixture.h"
 
-#include "ColorPickerViewController.h"
-#include "ImagePickerManager.h"
-#include "SignatureHeaderTableViewCell.h"
-#include "ToggleSwitch.h"
+#include "app/editor/SignatureHeaderTableViewCell.h"
+#include "app/kit/ToggleSwitch.h"
+#include "app/pickers/ColorPickerViewController.h"
+#include "app/pickers/ImagePickerManager.h"
 
 #include <QPushButton>
 

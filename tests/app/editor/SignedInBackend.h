@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppTestBackend.h"
+#include "tests/app/AppTestBackend.h"
 
 namespace inkvane::testing {
 

@@ -1,0 +1,158 @@
+#include "app/kit/LoadingViewController.h"
+
+#include "app/kit/LoadingOverlayView.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+namespace inkvane {
+
+namespace {
+int transitionDuration = 200;
+}
+
+LoadingViewController& LoadingViewController::shared()
+{
+    static LoadingViewController* overlay = new LoadingViewController;
+    return *overlay;
+}
+
+void LoadingViewController::setTransitionDuration(int milliseconds)
+{
+    transitionDuration = milliseconds;
+}
+
+LoadingViewController::State LoadingViewController::state() const
+{
+    if (!view_)
+        return State::Hidden;
+    if (dismissing_)
+        return State::Dismissing;
+    return appeared_ ? State::Shown : State::Presenting;
+}
+
+void LoadingViewController::show(QWidget* presenter, bool blurHidden, std::function<void()> then)
+{
+    if (!presented && !view_ && presenter) {
+        completePresenting = std::move(then);
+        present(presenter, blurHidden);
+        presented = true;
+        return;
+    }
+    presented = false;
+    if (then)
+        then();
+}
+
+void LoadingViewController::present(QWidget* presenter, bool blurHidden)
+{
+    view_ = new LoadingOverlayView(presenter->window());
+    view_->blurEffectView()->setVisible(!blurHidden);
+    auto* opacity = new QGraphicsOpacityEffect(view_);
+    opacity->setOpacity(0.0);
+    view_->setGraphicsEffect(opacity);
+    view_->show();
+    view_->setFocus();
+    appeared_ = false;
+    dismissing_ = false;
+    qApp->installEventFilter(this);
+    fadeTo(1.0, [this] { didAppear(); });
+}
+
+void LoadingViewController::hide(std::function<void()> then)
+{
+    completeDismissing = std::move(then);
+    completePresenting = nullptr;
+    presented = false;
+    if (!view_) {
+        std::function<void()> completion = std::move(completeDismissing);
+        completeDismissing = nullptr;
+        if (completion)
+            completion();
+        return;
+    }
+    if (!dismissing_) {
+        dismissing_ = true;
+        fadeTo(0.0, [this] { didDisappear(); });
+    }
+}
+
+void LoadingViewController::fadeTo(qreal opacity, std::function<void()> finished)
+{
+    if (fade_)
+        fade_->stop();
+    auto* effect = static_cast<QGraphicsOpacityEffect*>(view_->graphicsEffect());
+    if (transitionDuration <= 0) {
+        effect->setOpacity(opacity);
+        QTimer::singleShot(0, view_, std::move(finished));
+        return;
+    }
+    fade_ = new QPropertyAnimation(effect, "opacity", view_);
+    fade_->setDuration(transitionDuration);
+    fade_->setEndValue(opacity);
+    connect(fade_, &QPropertyAnimation::finished, view_, std::move(finished));
+    fade_->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void LoadingViewController::didAppear()
+{
+    if (dismissing_)
+        return;
+    appeared_ = true;
+    if (completePresenting)
+        completePresenting();
+}
+
+void LoadingViewController::didDisappear()
+{
+    qApp->removeEventFilter(this);
+    if (view_)
+        view_->deleteLater();
+    view_ = nullptr;
+    dismissing_ = false;
+    appeared_ = false;
+    std::function<void()> completion = std::move(completeDismissing);
+    completeDismissing = nullptr;
+    if (completion)
+        completion();
+}
+
+bool LoadingViewController::isInCoveredWindow(QObject* object) const
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    return view_ && widget && widget->window() == view_->window();
+}
+
+// Keys and shortcuts do not reach the covered window while the overlay is
+// up; clicks already land on the overlay itself.
+bool LoadingViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Shortcut:
+        return view_ != nullptr;
+    case QEvent::ShortcutOverride:
+        if (!view_)
+            return false;
+        event->accept();
+        return true;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return isInCoveredWindow(watched);
+    default:
+        return false;
+    }
+}
+
+void showLoadingOverlay(QWidget* presenter, bool blurHidden, std::function<void()> then)
+{
+    LoadingViewController::shared().show(presenter, blurHidden, std::move(then));
+}
+
+void hideLoadingOverlay(std::function<void()> then)
+{
+    LoadingViewController::shared().hide(std::move(then));
+}
+
+}  // namespace inkvane

@@ -1,0 +1,176 @@
+#include "app/root/MainWindow.h"
+
+#include "app/kit/AppSettings.h"
+#include "app/kit/BundleVersions.h"
+#include "app/kit/ImageAssets.h"
+#include "app/kit/NavigationViewController.h"
+#include "cloud/FirebaseManager.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace inkvane {
+
+namespace {
+const QString geometryKey = QStringLiteral("MainWindow/geometry");
+}
+
+MainWindow::MainWindow(ViewController* rootScreen, QWidget* parent)
+    : QMainWindow(parent)
+    , navigation_(new NavigationViewController(rootScreen, this))
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Inkvane"));
+    setWindowIcon(ImageAssets::icon(QStringLiteral("app_icon")));
+    setCentralWidget(navigation_);
+    setMinimumSize(720, 480);
+    buildMenus();
+    connect(navigation_, &ViewController::commandsChanged, this, &MainWindow::updateCommands);
+    connect(navigation_, &ViewController::navigationItemChanged, this, [this] {
+        const QString title = navigation_->navigationTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("Inkvane") : title + QStringLiteral(" — Inkvane"));
+    });
+    updateCommands();
+    restoreWindowState();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    addCommand(file, MenuCommand::NewSignature, tr("&New Signature"), QStringLiteral("actionNewSignature"),
+               QKeySequence::New);
+    addCommand(file, MenuCommand::ImportJson, tr("&Import JSON…"), QStringLiteral("actionImportJson"),
+               QKeySequence::Open);
+    addCommand(file, MenuCommand::ExportJson, tr("&Export JSON…"), QStringLiteral("actionExportJson"),
+               QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
+    QAction* quit = file->addAction(tr("&Quit"), qApp, &QApplication::closeAllWindows);
+    quit->setObjectName(QStringLiteral("actionQuit"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    addCommand(edit, MenuCommand::CopyHtml, tr("Copy &HTML"), QStringLiteral("actionCopyHtml"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addCommand(edit, MenuCommand::CopyFormatted, tr("Copy &Formatted"), QStringLiteral("actionCopyFormatted"),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+
+    QMenu* account = menuBar()->addMenu(tr("&Account"));
+    addCommand(account, MenuCommand::AccountInformation, tr("Account &Information…"),
+               QStringLiteral("actionAccountInformation"), QKeySequence(Qt::CTRL | Qt::Key_I));
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    addCommand(help, MenuCommand::HelpSheet, tr("Using Your &Signature…"), QStringLiteral("actionHelpSheet"),
+               QKeySequence::HelpContents);
+    addCommand(help, MenuCommand::Tips, tr("&Tips"), QStringLiteral("actionTips"),
+               QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    help->addSeparator();
+    QAction* about = help->addAction(tr("&About Inkvane"), this, &MainWindow::showAbout);
+    about->setObjectName(QStringLiteral("actionAbout"));
+    about->setMenuRole(QAction::AboutRole);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, MenuCommand command, const QString& text, const QString& objectName,
+                                const QKeySequence& shortcut)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(objectName);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, command] {
+        if (navigation_->canPerform(command))
+            navigation_->perform(command);
+    });
+    commandActions_.insert(command, action);
+    return action;
+}
+
+void MainWindow::updateCommands()
+{
+    for (auto it = commandActions_.cbegin(); it != commandActions_.cend(); ++it)
+        it.value()->setEnabled(navigation_->canPerform(it.key()));
+}
+
+void MainWindow::showAbout()
+{
+    const QString version = BundleVersions::releaseVersionNumber().value_or(QStringLiteral("?"));
+    const QString build = BundleVersions::buildVersionNumber().value_or(QStringLiteral("?"));
+    navigation_->presentOkAlert(tr("Inkvane"), tr("Version %1 (build %2)\nDesign HTML e-mail signatures.").arg(version, build));
+}
+
+void MainWindow::restoreWindowState()
+{
+    const QByteArray geometry = AppSettings::qsettings().value(geometryKey).toByteArray();
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    resize(initialSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(initialSize.boundedTo(available.size()));
+        move(available.center() - rect().center());
+    }
+}
+
+void MainWindow::saveWindowState() const
+{
+    AppSettings::qsettings().setValue(geometryKey, saveGeometry());
+    AppSettings::qsettings().sync();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    navigation_->notifyWillAppear();
+    QTimer::singleShot(0, navigation_, [this] { navigation_->notifyDidAppear(); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (holdCloseForPendingSaves()) {
+        event->ignore();
+        return;
+    }
+    saveWindowState();
+    QMainWindow::closeEvent(event);
+}
+
+// Closing leaves the screens above the list as Back does, so an open editor
+// saves to the account; the window then stays until those saves have been
+// answered, or for ten seconds at the most.
+bool MainWindow::holdCloseForPendingSaves()
+{
+    if (closingAfterSaves_) {
+        return false;
+    }
+    while (navigation_->viewControllers().size() > 1) {
+        navigation_->popViewController(false);
+    }
+    FirebaseManager& store = FirebaseManager::shared();
+    if (!store.hasPendingSignatureWrites()) {
+        return false;
+    }
+    closingAfterSaves_ = true;
+    setEnabled(false);
+    statusBar()->showMessage(tr("Saving your signature…"));
+    QPointer<MainWindow> window(this);
+    const auto closeWindow = [window] {
+        if (window) {
+            window->close();
+        }
+    };
+    store.whenSignatureWritesSettle(closeWindow);
+    QTimer::singleShot(std::chrono::seconds(10), this, closeWindow);
+    return true;
+}
+
+}  // namespace inkvane
