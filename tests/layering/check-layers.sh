@@ -5,53 +5,49 @@
 set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../src" && pwd)"
 
-allowed() {
-    case "$1" in
-        core)        echo "core" ;;
-        model)       echo "core model" ;;
-        render)      echo "core model render" ;;
-        server)      echo "core model server" ;;
-        cloud)       echo "core model render server cloud" ;;
-        platform)    echo "core platform" ;;
-        cli)         echo "core model render cloud cli" ;;
-        app/kit)     echo "core model render cloud platform app/kit" ;;
-        app/pickers) echo "core model render cloud platform app/kit app/pickers" ;;
-        app/auth)    echo "core model render cloud platform app/kit app/auth" ;;
-        app/account) echo "core model render cloud platform app/kit app/pickers app/auth app/account" ;;
-        app/list)    echo "core model render cloud platform app/kit app/pickers app/auth app/account app/list" ;;
-        app/editor)  echo "core model render cloud platform app/kit app/pickers app/list app/editor" ;;
-        app/shell)   echo "core model render cloud platform app/kit app/shell" ;;
-        app/root|app) echo "*" ;;
-        *)           echo "" ;;
-    esac
-}
+declare -A allowed=(
+    [core]="core"
+    [model]="core model"
+    [render]="core model render"
+    [server]="core model server"
+    [cloud]="core model render server cloud"
+    [platform]="core platform"
+    [cli]="core model render cloud cli"
+    [app/kit]="core model render cloud platform app/kit"
+    [app/pickers]="core model render cloud platform app/kit app/pickers"
+    [app/auth]="core model render cloud platform app/kit app/auth"
+    [app/account]="core model render cloud platform app/kit app/pickers app/auth app/account"
+    [app/list]="core model render cloud platform app/kit app/pickers app/auth app/account app/list"
+    [app/editor]="core model render cloud platform app/kit app/pickers app/list app/editor"
+    [app/shell]="core model render cloud platform app/kit app/shell"
+    [app/root]="*"
+    [app]="*"
+)
 
 failures=0
-while IFS= read -r file; do
-    rel="${file#"$src"/}"
-    folder="$(dirname "$rel")"
+fail() { echo "$1"; failures=1; }
+
+# One pass over every include of src/, as "file:included".
+while IFS= read -r line; do
+    rel="${line%%:*}"
+    included="${line#*:}"
+    folder="${rel%/*}"
     [[ "$folder" == platform/testing ]] && folder=platform
-    may="$(allowed "$folder")"
+    may="${allowed[$folder]:-}"
     if [[ -z "$may" ]]; then
-        echo "$rel: its folder has no place in the layers of check-layers.sh"
-        failures=1
+        fail "$rel: its folder has no place in the layers of check-layers.sh"
         continue
     fi
     [[ "$may" == "*" ]] && continue
-    while IFS= read -r included; do
-        layer="${included%/*}"
-        [[ "$layer" == platform/testing ]] && layer=platform
-        if [[ " $may " != *" $layer "* ]]; then
-            echo "$rel includes $included, above its layer"
-            failures=1
-        fi
-    done < <(sed -nE 's/^#include "([^"]+)".*/\1/p' "$file")
-    case "$folder" in
-        model|render|server)
-            if grep -qE '^#include <Q' "$file"; then
-                echo "$rel includes Qt, which its layer is built without"
-                failures=1
-            fi ;;
-    esac
-done < <(find "$src" -name '*.h' -o -name '*.cpp')
+    if [[ "$included" == \<Q* ]]; then
+        case "$folder" in
+            model|render|server) fail "$rel includes Qt, which its layer is built without" ;;
+        esac
+        continue
+    fi
+    layer="${included%/*}"
+    [[ "$layer" == platform/testing ]] && layer=platform
+    [[ " $may " == *" $layer "* ]] || fail "$rel includes $included, above its layer"
+done < <(cd "$src" && grep -rEo '^#include ("[^"]+"|<Q[^>]*>)' --include='*.h' --include='*.cpp' . \
+             | sed -E 's|^\./||; s|:#include "?([^"]+)"?$|:\1|')
 exit "$failures"
