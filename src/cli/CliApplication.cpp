@@ -4,6 +4,7 @@
 #include "cli/RecordCommands.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "core/ProjectVersion.h"
 
 #ifdef INKVANE_CLI_ACCOUNTS
 #include "cli/AccountCommands.h"
@@ -62,7 +63,8 @@ std::string CliApplication::usage()
 #endif
            "Options:\n"
            "  --verbose                show the debug log on standard error\n"
-           "  -h, --help               show this help\n";
+           "  -h, --help               show this help\n"
+           "  --version                show the version\n";
 }
 
 int CliApplication::run(std::vector<std::string> arguments)
@@ -78,6 +80,10 @@ int CliApplication::run(std::vector<std::string> arguments)
     }
     if (arguments.front() == "-h" || arguments.front() == "--help") {
         out_ << usage();
+        return 0;
+    }
+    if (arguments.front() == "--version") {
+        out_ << ProjectVersion::versionLine("inkvane-cli") << '\n';
         return 0;
     }
     const std::string command = arguments.front();

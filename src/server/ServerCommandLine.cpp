@@ -2,6 +2,7 @@
 
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "core/ProjectVersion.h"
 #include "server/AdminTasks.h"
 #include "server/InkvaneServer.h"
 #include "server/ServerContext.h"
@@ -73,7 +74,8 @@ void ServerCommandLine::printUsage(std::ostream& out)
            "  --max-upload BYTES      largest accepted upload (default: 5242880)\n"
            "  --threads N             worker threads, one per open connection (default: 64)\n"
            "  --quiet                 no log lines on standard error\n"
-           "  -h, --help              show this help\n";
+           "  -h, --help              show this help\n"
+           "  --version               show the version\n";
 }
 
 std::filesystem::path ServerCommandLine::defaultDataDirectory()
@@ -124,6 +126,8 @@ ServerCommandLine::Invocation ServerCommandLine::parse(const std::vector<std::st
         const std::string& argument = arguments[i];
         if (argument == "-h" || argument == "--help") {
             invocation.help = true;
+        } else if (argument == "--version") {
+            invocation.version = true;
         } else if (argument == "--quiet") {
             invocation.quiet = true;
         } else if (const auto setter = valued.find(argument); setter != valued.end()) {
@@ -154,6 +158,10 @@ int ServerCommandLine::run(int argc, char** argv)
     }
     if (invocation.help) {
         printUsage(std::cout);
+        return 0;
+    }
+    if (invocation.version) {
+        std::cout << ProjectVersion::versionLine("inkvane-server") << '\n';
         return 0;
     }
     const auto& command = invocation.command;

@@ -19,6 +19,7 @@ public:
         std::vector<std::string> command;  // e.g. {"admin", "grant", "a@b.c"}
         ServerOptions options;
         bool help = false;
+        bool version = false;
         bool quiet = false;
     };
     // Raises std::invalid_argument for an unknown option or a bad value.

@@ -135,6 +135,7 @@ TEST(ServerCommandLineTest, ReadsCommandsAndOptions)
     EXPECT_THROW(ServerCommandLine::parse({"--nope"}), std::invalid_argument);
     EXPECT_THROW(ServerCommandLine::parse({"--data"}), std::invalid_argument);
     EXPECT_TRUE(ServerCommandLine::parse({"-h"}).help);
+    EXPECT_TRUE(ServerCommandLine::parse({"--version"}).version);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/kit/BundleVersions.h"
 
+#include "core/ProjectVersion.h"
+
 namespace inkvane {
 
 namespace {
@@ -16,7 +18,7 @@ std::optional<QString> nonEmpty(const char* text)
 
 std::optional<QString> BundleVersions::releaseVersionNumber()
 {
-    return nonEmpty(INKVANE_RELEASE_VERSION);
+    return nonEmpty(ProjectVersion::text());
 }
 
 std::optional<QString> BundleVersions::buildVersionNumber()

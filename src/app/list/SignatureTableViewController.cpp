@@ -141,6 +141,7 @@ void SignatureTableViewController::loadSignatures()
         return;
     }
     showLoadingOverlay(this, true, nullptr);
+    unansweredReads_ = 2;
     QPointer<SignatureTableViewController> self(this);
     FirebaseManager::shared().getTemplateSignatures([self](auto list, auto error) {
         if (self)
@@ -172,6 +173,8 @@ void SignatureTableViewController::receiveSignatures(bool templates, const std::
         (templates ? lists().templates : lists().signatures) = *list;
         tableView->reloadData();
     }
+    if (unansweredReads_ > 0 && --unansweredReads_ == 0)
+        emit signaturesLoaded();
 }
 
 void SignatureTableViewController::actionInfo()

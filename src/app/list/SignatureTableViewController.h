@@ -51,6 +51,10 @@ public:
     bool canPerform(MenuCommand command) const override;
     void perform(MenuCommand command) override;
 
+signals:
+    // Both reads of loadSignatures have answered, with or without an error.
+    void signaturesLoaded();
+
 protected:
     void viewDidLoad() override;
     void viewDidAppear() override;
@@ -76,6 +80,8 @@ private:
     void duplicate(const IndexPath& index);
     void templatize(const IndexPath& index);
     void offerTemplateCopy(const IndexPath& index);
+
+    int unansweredReads_ = 0;
 };
 
 }  // namespace inkvane

@@ -39,8 +39,8 @@ bool AppDelegate::applicationDidFinishLaunching(Options options)
     LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());
     AppScreens::registerAll();
 
-    auto* list = instantiateScreen<SignatureTableViewController>(ScreenGroup::Main);
-    window_ = std::make_unique<MainWindow>(list);
+    signatureList_ = instantiateScreen<SignatureTableViewController>(ScreenGroup::Main);
+    window_ = std::make_unique<MainWindow>(signatureList_);
     if (options.showWindow)
         window_->show();
     if (servicesFailure) {

@@ -11,6 +11,7 @@
 namespace inkvane {
 
 class MainWindow;
+class SignatureTableViewController;
 
 // Starts the application: the light appearance whatever the desktop's
 // theme, the keyboard component, the hosted services (or the embedded
@@ -34,6 +35,8 @@ public:
     bool applicationDidFinishLaunching(Options options);
 
     MainWindow* window() const { return window_.get(); }
+    // The first screen, in the window's navigation stack.
+    SignatureTableViewController* signatureList() const { return signatureList_; }
 
     static void forceLightAppearance();
 
@@ -41,6 +44,7 @@ private:
     static std::optional<QString> configureServices(Options& options);
 
     std::unique_ptr<MainWindow> window_;
+    SignatureTableViewController* signatureList_ = nullptr;
 };
 
 }  // namespace inkvane
