@@ -10,42 +10,28 @@ if ! command -v dbus-run-session >/dev/null || ! command -v gnome-keyring-daemon
     echo "dbus-run-session or gnome-keyring-daemon missing; skipped"
     exit 77
 fi
+if [[ "${3:-}" != --inside-session ]]; then
+    exec dbus-run-session -- bash "$0" "$cli" "$server" --inside-session 2> >(grep -v 'fd limit' >&2)
+fi
 
 work="$(mktemp -d)"
-server_pid=""
 cleanup() {
-    if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+    stop_server
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../../scripts/lib/private-desktop.sh"
 
-"$server" --data "$work/server" --port 0 >"$work/server.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-    port="$(grep -o -m1 'listening on http://127.0.0.1:[0-9]*' "$work/server.log" | head -n1 | grep -o '[0-9]*$' || true)"
-    [[ -n "$port" ]] && break
-    sleep 0.1
-done
-[[ -n "$port" ]] || { echo "inkvane-server did not start"; cat "$work/server.log"; exit 1; }
-
-cat >"$work/session.sh" <<SESSION
-set -euo pipefail
-export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config"
-export XDG_RUNTIME_DIR="$work/home/run"
-mkdir -p "\$XDG_RUNTIME_DIR" && chmod 700 "\$XDG_RUNTIME_DIR"
-export FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$port FIRESTORE_EMULATOR_HOST=127.0.0.1:$port
-export FIREBASE_STORAGE_EMULATOR_HOST=127.0.0.1:$port
-eval "\$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
+start_server "$server" "$work/server" "$work/server.log"
+enter_private_home "$work/home"
 printf 'secret-1\n' >"$work/password"
 "$cli" signup --email keyring@example.com --password-file "$work/password"
 "$cli" whoami | grep -q '^keyring@example.com '
 "$cli" new >"$work/new.json"
 "$cli" push "$work/new.json" | grep -q '^Stored '
 "$cli" pull "$work/pulled"
-test "\$(ls "$work/pulled" | wc -l)" -eq 1
+test "$(ls "$work/pulled" | wc -l)" -eq 1
 "$cli" logout
 if "$cli" whoami 2>/dev/null; then echo "still signed in after logout"; exit 1; fi
 printf 'secret-1\n' | "$cli" login --email keyring@example.com --password-file -
 "$cli" whoami | grep -q '^keyring@example.com '
-SESSION
-dbus-run-session -- bash "$work/session.sh" 2> >(grep -v 'fd limit' >&2)
