@@ -55,7 +55,9 @@ struct ParallelGroup {
 
 bool FirebaseManager::isValidDocumentId(const std::string& id)
 {
-    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos;
+    const bool reserved = id.size() >= 4 && id.starts_with("__") && id.ends_with("__");
+    return !id.empty() && id != "." && id != ".." && id.find('/') == std::string::npos &&
+           id.size() <= maxDocumentIdBytes && !reserved;
 }
 
 FirebaseManager& FirebaseManager::shared()
@@ -196,12 +198,15 @@ void FirebaseManager::writeSignature(const std::string& collectionPath, const Si
                                      ErrorCompletion completion)
 {
     if (!isValidDocumentId(signature.id)) {
+        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"),
+                                     QStringLiteral("The signature's id cannot name a document.")));
         return;
     }
     json fields;
     try {
         fields = FirestoreValueCodec::toFields(json::parse(SignatureEncoder::toJsonText(signature)));
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
+        completion(CloudError::local(QStringLiteral("INVALID_ARGUMENT"), QString::fromUtf8(failure.what())));
         return;
     }
     ++pendingSignatureWrites_;

@@ -58,8 +58,11 @@ public:
     // currentUser, then signs out of accounts; throws that step's CloudError.
     void signOut();
 
+    // The longest document id the document store accepts.
+    static constexpr std::size_t maxDocumentIdBytes = 1500;
     // A signature id that names exactly one document: not empty, no "/",
-    // not "." or "..". Records with other ids are never stored.
+    // not "." or "..", not reserved ("__name__"), at most 1500 bytes.
+    // Writing a record with another id fails with INVALID_ARGUMENT.
     static bool isValidDocumentId(const std::string& id);
 
     // The storage service used for the account's files (the shared one

@@ -13,7 +13,6 @@
 namespace inkvane {
 namespace {
 
-constexpr double drawnFraction = 0.75;
 constexpr double qualityStep = 0.05;
 
 QSize pixelSize(const QSizeF& points, qreal scale)

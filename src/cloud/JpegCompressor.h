@@ -17,6 +17,10 @@ class JpegCompressor {
 public:
     static constexpr qsizetype sizeLimit = 51200;
     static constexpr double maximumSide = 400.0;
+    // The share of the image's point size that is drawn.
+    static constexpr double drawnFraction = 0.75;
+    // A side longer than this is drawn at `maximumSide` whatever its length.
+    static constexpr double largestUsefulSide = maximumSide / drawnFraction;
 
     // The point size the image is drawn at.
     static QSizeF targetPointSize(const QSizeF& imagePointSize);

@@ -43,16 +43,14 @@ public:
 
     void makeAdministrator(const std::string& email)
     {
-        std::vector<std::string> arguments{"inkvane-server", "admin", "grant", email, "--data", dataDirectory(),
-                                           "--quiet"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        EXPECT_EQ(ServerCommandLine::run(static_cast<int>(argv.size()), argv.data()), 0);
+        runServerCommand({"admin", "grant", email});
         bool done = false;
         FirebaseManager::shared().fetchCurrentUser([&](auto, auto) { done = true; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
     }
+
+    // Stores the images of `folder` as the shared default icons.
+    void importIcons(const std::string& folder) { runServerCommand({"icons", "import", folder}); }
 
     template <typename Call>
     std::optional<CloudError> awaitError(Call call)
@@ -65,6 +63,18 @@ public:
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         return reported;
+    }
+
+    // Runs an administration command of inkvane-server on this server's data.
+    void runServerCommand(const std::vector<std::string>& command)
+    {
+        std::vector<std::string> arguments{"inkvane-server"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        arguments.insert(arguments.end(), {"--data", dataDirectory(), "--quiet"});
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        EXPECT_EQ(ServerCommandLine::run(static_cast<int>(argv.size()), argv.data()), 0);
     }
 
     std::vector<Signature> storedSignatures()

@@ -149,7 +149,8 @@ TEST_F(LaunchRequestRunnerTest, FilesWaitForTheAccountsSignaturesThenImportAsThe
     EXPECT_TRUE(listHas("From the file manager") && listHas("Second file"))
         << "imported after the account's signatures were read, so that read did not replace them";
     ASSERT_EQ(platform.alerts().presented().size(), 1u);
-    EXPECT_EQ(platform.alerts().last()->request.message, "Json file was not properly formatted");
+    EXPECT_TRUE(platform.alerts().last()->request.message.startsWith("Json file was not properly formatted"))
+        << platform.alerts().last()->request.message.toStdString();
     EXPECT_EQ(AppSettings::localSignatures().loadLocalSignatures().size(), 2u);
 }
 

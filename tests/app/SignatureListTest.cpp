@@ -236,7 +236,8 @@ TEST_F(SignatureListTest, RowActionsAreOfferedPerSectionAndRole)
     list->tableView->selectRow({0, 1});
     QTest::keyClick(list->tableView, Qt::Key_Delete);
     QTest::qWait(50);
-    EXPECT_EQ(lists().templates.size(), 1u) << "Delete is not offered on a template to other users";
+    EXPECT_TRUE(platform.alerts().presented().empty()) << "Delete is not offered on a template to other users";
+    EXPECT_EQ(lists().templates.size(), 1u);
 }
 
 TEST_F(SignatureListTest, OpeningRowsAndNewSignatureHandTheEditorACopyAndTheList)
@@ -323,7 +324,19 @@ TEST_F(SignatureListTest, DeletingOwnAndTemplateRowsUpdatesTheListsOrReportsTheF
 
     const int remoteRow = lists().signatures[0].id == remoteOnly.id ? 0 : 1;
     QTest::mouseClick(cell({remoteRow, 0}), Qt::LeftButton);
+    for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QTest::keyClick(list->tableView, key);
+        const auto* question = platform.alerts().last();
+        ASSERT_NE(question, nullptr) << "a typing key asks before deleting";
+        EXPECT_EQ(question->request.title, "Delete Signature?");
+        EXPECT_TRUE(question->request.message.contains("“Only in the account”")) << question->request.message.toStdString();
+        EXPECT_EQ(question->request.buttonTitles(), (QStringList{"Cancel", "Delete"}));
+        ASSERT_TRUE(platform.alerts().answer("Cancel"));
+        QTest::qWait(50);
+        EXPECT_EQ(lists().signatures.size(), 2u);
+    }
     QTest::keyClick(list->tableView, Qt::Key_Delete);
+    ASSERT_TRUE(platform.alerts().answer("Delete"));
     ASSERT_TRUE(waitUntil([&] { return backend.storedSignatures().size() == 1; }));
     ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
     EXPECT_EQ(lists().signatures[0].id, local.id) << "section 0 now shows the on-device list";
@@ -335,8 +348,7 @@ TEST_F(SignatureListTest, DeletingOwnAndTemplateRowsUpdatesTheListsOrReportsTheF
 
     FirebaseManager::shared().currentUser->id = "someone-else";
     list->tableView->performAction({0, 0}, "Delete");
-    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
-    EXPECT_EQ(platform.alerts().last()->request.title, "Error Deleting Signature");
+    ASSERT_TRUE(waitUntil([&] { return platform.alerts().last()->request.title == "Error Deleting Signature"; }));
     EXPECT_EQ(lists().signatures.size(), 1u);
 }
 
@@ -387,7 +399,7 @@ TEST_F(SignatureListTest, SaveReportsRefreshFromTheDeviceOrOfferToReopen)
     EXPECT_EQ(editor->signature->id, edited.id);
 }
 
-TEST_F(SignatureListTest, ImportFromTheMenuOrByDropReplacesByIdAndRefusesWhatIsNotASignature)
+TEST_F(SignatureListTest, ImportFromTheMenuOrByDropAsksBeforeReplacingAndNamesWhatIsWrong)
 {
     backend.signUp("kim@example.com");
     openLoadedList(0, 0);
@@ -397,16 +409,35 @@ TEST_F(SignatureListTest, ImportFromTheMenuOrByDropReplacesByIdAndRefusesWhatIsN
     Signature changed = original;
     changed.entries[0].detailText = "Kim, changed";
     const QString good = writeFile("good.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(changed, true)));
+    const auto importFile = [&](const QString& file) {
+        platform.fileDialogs().setNextFileName(file);
+        window->findChild<QAction*>("actionImportJson")->trigger();
+    };
 
-    platform.fileDialogs().setNextFileName(good);
-    window->findChild<QAction*>("actionImportJson")->trigger();
-    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 2; }));
+    importFile(good);
+    const auto* question = platform.alerts().last();
+    ASSERT_NE(question, nullptr) << "the file's id is in the list already";
+    EXPECT_EQ(question->request.title, "Replace “Kim, changed”?");
+    EXPECT_EQ(question->request.buttonTitles(), (QStringList{"Replace", "Keep Both", "Cancel"}));
+    ASSERT_TRUE(platform.alerts().answer("Cancel"));
+    QTest::qWait(50);
+    EXPECT_EQ(AppSettings::localSignatures().loadLocalSignatures()[0].entries[0].detailText, "Kim");
+
+    importFile(good);
+    ASSERT_TRUE(platform.alerts().answer("Replace"));
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 2 && lists().signatures[0].entries[0].detailText == "Kim, changed"; }));
     EXPECT_EQ(lists().signatures[0].id, original.id) << "replaced in place";
-    EXPECT_EQ(lists().signatures[0].entries[0].detailText, "Kim, changed");
     EXPECT_TRUE(platform.fileDialogs().requests().back().filter.contains("*.json"));
 
+    importFile(good);
+    ASSERT_TRUE(platform.alerts().answer("Keep Both"));
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 3; }));
+    EXPECT_NE(lists().signatures[2].id, original.id);
+    EXPECT_EQ(lists().signatures[2].entries[0].detailText, "Kim, changed");
+
+    const std::size_t alerts = platform.alerts().presented().size();
     window->findChild<QAction*>("actionImportJson")->trigger();  // cancelled
-    EXPECT_TRUE(platform.alerts().presented().empty());
+    EXPECT_EQ(platform.alerts().presented().size(), alerts);
 
     const QString bad = writeFile("bad.json", "{\"id\": 12}");
     QMimeData data;
@@ -416,10 +447,54 @@ TEST_F(SignatureListTest, ImportFromTheMenuOrByDropReplacesByIdAndRefusesWhatIsN
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->tableView->viewport(), &drop);
-    ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return platform.alerts().presented().size() > alerts; }));
     EXPECT_EQ(platform.alerts().last()->request.title, "Error");
-    EXPECT_EQ(platform.alerts().last()->request.message, "Json file was not properly formatted");
-    EXPECT_EQ(lists().signatures.size(), 2u);
+    const QString message = platform.alerts().last()->request.message;
+    EXPECT_TRUE(message.startsWith("Json file was not properly formatted")) << message.toStdString();
+    EXPECT_TRUE(message.contains("id")) << "the decoder names the key: " << message.toStdString();
+    EXPECT_EQ(lists().signatures.size(), 3u);
+}
+
+// An id that cannot name a document would make a signature that can never
+// be saved to the account: it gets a new one, and the user is told.
+TEST_F(SignatureListTest, ImportedIdsThatCannotNameADocumentAreReplaced)
+{
+    backend.signUp("lea@example.com");
+    openLoadedList(0, 0);
+    const std::string badIds[] = {"", ".", "a/b", std::string(FirebaseManager::maxDocumentIdBytes + 1, 'z')};
+    for (const std::string& id : badIds) {
+        Signature odd = sample("Lea");
+        odd.id = id;
+        const QString file = writeFile("odd.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(odd, true)));
+        const std::size_t before = lists().signatures.size();
+        list->documentsPicked({QUrl::fromLocalFile(file)});
+        ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == before + 1; })) << id.substr(0, 20);
+        EXPECT_TRUE(FirebaseManager::isValidDocumentId(lists().signatures.back().id));
+        EXPECT_EQ(lists().signatures.back().entries[0].detailText, "Lea");
+        ASSERT_NE(platform.alerts().last(), nullptr);
+        EXPECT_EQ(platform.alerts().last()->request.title, "Signature Imported");
+        EXPECT_TRUE(platform.alerts().last()->request.message.contains("given a new one"));
+        platform.alerts().answer("OK");
+    }
+}
+
+// A record that reached the device with such an id before can still be
+// deleted: it was never in the account.
+TEST_F(SignatureListTest, ASignatureWhoseIdNamesNoDocumentIsDeletedFromTheDevice)
+{
+    backend.signUp("max@example.com");
+    Signature odd = sample("Max");
+    odd.id = "a/b";
+    AppSettings::localSignatures().upsertLocalSignature(odd);
+    openLoadedList(0, 0);
+    lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
+    list->tableView->reloadData();
+
+    ASSERT_TRUE(list->tableView->performAction({0, 0}, "Delete"));
+
+    ASSERT_TRUE(waitUntil([&] { return AppSettings::localSignatures().loadLocalSignatures().empty(); }));
+    EXPECT_TRUE(lists().signatures.empty());
+    EXPECT_TRUE(platform.alerts().presented().empty());
 }
 
 TEST_F(SignatureListTest, SigningOutFromTheAccountScreenEmptiesTheListAndAsksForASignIn)

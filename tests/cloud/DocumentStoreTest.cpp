@@ -167,6 +167,28 @@ TEST_F(DocumentStoreTest, SavingTwiceKeepsOneDocumentWithTheSecondVersionInFull)
     EXPECT_FALSE((*list)[0].backgroundColor) << "writing in full drops fields the record no longer has";
 }
 
+// An id that cannot name a document is refused before anything is sent,
+// and the refusal reaches the caller like any other failure.
+TEST_F(DocumentStoreTest, ASignatureWhoseIdCannotNameADocumentFailsToSave)
+{
+    signedUpUser("eve@example.com");
+    const std::string tooLong(FirebaseManager::maxDocumentIdBytes + 1, 'x');
+    for (const std::string& id : {std::string(), std::string("."), std::string(".."), std::string("a/b"),
+                                  std::string("__name__"), tooLong}) {
+        Signature signature = Signature::makeBlank("https://example.com/logo.png");
+        signature.id = id;
+        const Outcome error = save(signature);
+        ASSERT_TRUE(error) << "id " << id.substr(0, 20);
+        EXPECT_EQ(error->code, "INVALID_ARGUMENT");
+    }
+    Signature longest = Signature::makeBlank("https://example.com/logo.png");
+    longest.id = std::string(FirebaseManager::maxDocumentIdBytes, 'y');
+    EXPECT_FALSE(save(longest));
+    const auto [list, error] = signatures();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->size(), 1u);
+}
+
 TEST_F(DocumentStoreTest, MalformedSignatureDocumentIsSkippedSilently)
 {
     LogCapture log;

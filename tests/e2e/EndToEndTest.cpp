@@ -190,10 +190,12 @@ TEST_F(EndToEndTest, SignUpDesignPreviewCopyExportAndImportASignature)
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->html().contains(typedName));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(typedName));
 
+    const std::filesystem::path exported = directory_ / "exported.json";
+    fileDialogs_.setNextFileName(QString::fromStdString(exported.string()));
     window().commandAction(MenuCommand::ExportJson)->trigger();
     auto* share = waitForWidget<ShareFileViewController>();
     ASSERT_NE(share, nullptr);
-    const std::filesystem::path exported = share->filePath().toStdString();
+    EXPECT_EQ(share->filePath().toStdString(), exported.string());
     const Signature written = SignatureDecoder::decode(FileText::read(exported));
     EXPECT_EQ(SignatureEncoder::toJsonText(written), SignatureEncoder::toJsonText(*editor->signature));
     share->findChild<QPushButton*>("bDone")->click();
@@ -207,7 +209,6 @@ TEST_F(EndToEndTest, SignUpDesignPreviewCopyExportAndImportASignature)
     window().commandAction(MenuCommand::ImportJson)->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return SignatureLists::shared().signatures.size() == 1; }, patience));
     EXPECT_EQ(SignatureEncoder::toJsonText(SignatureLists::shared().signatures[0]), SignatureEncoder::toJsonText(written));
-    std::filesystem::remove(exported);
     screenshotOf(&window(), "list-after-import");
 }
 

@@ -20,8 +20,9 @@ QIcon swatchIcon(const std::optional<std::string>& colorText, qreal pixelRatio)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, swatchSide - 1, swatchSide - 1);
     painter.setPen(QPen(Palette::textGray(), 1));
-    if (colorText) {
-        painter.setBrush(ColorText::toQColor(*colorText));
+    const QColor colour = colorText ? ColorText::toQColor(*colorText) : QColor(Qt::transparent);
+    if (colour.alpha() > 0) {
+        painter.setBrush(colour);
         painter.drawRoundedRect(box, 3, 3);
     } else {
         painter.setBrush(Qt::white);

@@ -8,7 +8,8 @@
 namespace inkvane {
 
 // A button that opens a colour choice, showing the colour it stands for
-// as a small swatch before its title (struck through when there is none).
+// as a small swatch before its title (struck through when there is none
+// or it is transparent).
 class ColorSwatchButton : public QPushButton {
     Q_OBJECT
 public:

@@ -27,12 +27,14 @@
 #include "render/HtmlGenerator.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QSettings>
 #include <QSplitter>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -77,7 +79,7 @@ void SignatureEditViewController::buildView()
     splitter_->setHandleWidth(1);
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(tableView_);
-    splitter_->addWidget(buildPreviewPane());
+    splitter_->addWidget(buildSidePane());
     splitter_->setStretchFactor(0, 1);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({720, 480});
@@ -85,6 +87,42 @@ void SignatureEditViewController::buildView()
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
+}
+
+// The preview above, and below it, while one is open, the picker that
+// changes the signature, so the preview is seen following every choice.
+QWidget* SignatureEditViewController::buildSidePane()
+{
+    sidePane_ = new QSplitter(Qt::Vertical);
+    sidePane_->setObjectName(QStringLiteral("sidePane"));
+    sidePane_->setHandleWidth(1);
+    sidePane_->setChildrenCollapsible(false);
+    sidePane_->addWidget(buildPreviewPane());
+    pickerArea_ = new QWidget;
+    pickerArea_->setObjectName(QStringLiteral("vPickerArea"));
+    auto* pickerLayout = new QVBoxLayout(pickerArea_);
+    pickerLayout->setContentsMargins(0, 0, 0, 0);
+    pickerArea_->hide();
+    pickerArea_->installEventFilter(this);
+    sidePane_->addWidget(pickerArea_);
+    sidePane_->setStretchFactor(0, 1);
+    return sidePane_;
+}
+
+// While a picker is open the form waits for it, as it would for a sheet,
+// and the preview gives the picker the room it asks for.
+bool SignatureEditViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pickerArea_ && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        const bool open = event->type() == QEvent::Show;
+        tableView_->setEnabled(!open);
+        if (open) {
+            const int total = sidePane_->height();
+            const int picker = std::min(pickerArea_->sizeHint().height(), total - minimumPreviewHeight);
+            sidePane_->setSizes({total - picker, picker});
+        }
+    }
+    return ViewController::eventFilter(watched, event);
 }
 
 QWidget* SignatureEditViewController::buildPreviewPane()
@@ -133,7 +171,8 @@ void SignatureEditViewController::buildBarActions()
 void SignatureEditViewController::viewDidLoad()
 {
     tableView_->dataSource = this;
-    setNavigationTitle(signature ? QStringLiteral("Add") : QStringLiteral("Edit"));
+    // A new signature is being added, an existing one edited.
+    setNavigationTitle(signature ? QStringLiteral("Edit") : QStringLiteral("Add"));
     if (!signature)
         signature = Signature::makeBlank(AppConfig::load().placeholderLogoUrl);
     tableView_->reloadData();
@@ -209,8 +248,13 @@ void SignatureEditViewController::writeToDevice()
 
 void SignatureEditViewController::reloadPreview()
 {
+    showInPreview(*signature);
+}
+
+void SignatureEditViewController::showInPreview(const Signature& shown)
+{
     ++pendingPreviewLoads_;
-    wkSignaturePreview_->loadHtml(QString::fromStdString(HtmlGenerator::generateHtml(*signature)));
+    wkSignaturePreview_->loadHtml(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
 }
 
 void SignatureEditViewController::previewDidFinishLoading()
@@ -263,6 +307,26 @@ void SignatureEditViewController::replaceEntry(const SignatureEntry& entry)
         return;
     *found = entry;
     saveAndRefresh();
+}
+
+// The preview follows typing; the working copy, and so what is stored,
+// changes when the edit ends.
+void SignatureEditViewController::previewEntry(const SignatureEntry& entry)
+{
+    if (!signature || !entryWithId(entry.id))
+        return;
+    Signature draft = *signature;
+    for (SignatureEntry& shown : draft.entries) {
+        if (shown.id == entry.id)
+            shown = entry;
+    }
+    showInPreview(draft);
+}
+
+void SignatureEditViewController::previewSignature(const Signature& draft)
+{
+    if (signature)
+        showInPreview(draft);
 }
 
 void SignatureEditViewController::deleteEntry(int row)
@@ -323,6 +387,9 @@ void SignatureEditViewController::openColorPicker(ChangingColorFor target, const
         picker->currentItemColor = ColorText::toQColor(entry->textColor);
         picker->entry = entry;
     }
+    // Only the background may be transparent: text or a divider in no
+    // colour would vanish.
+    picker->allowsTransparency = target == ChangingColorFor::background;
     picker->delegate = this;
     present(picker, false);
     changingColor = target;

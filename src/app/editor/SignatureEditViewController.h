@@ -48,6 +48,8 @@ public:
     static constexpr double previewZoom = 0.9;
     // The longest an edit waits to be written to the device.
     static constexpr int deviceWriteDelayMilliseconds = 300;
+    // The least of the preview a picker open below it leaves in view.
+    static constexpr int minimumPreviewHeight = 180;
 
     explicit SignatureEditViewController(QWidget* parent = nullptr);
     ~SignatureEditViewController() override;
@@ -70,6 +72,7 @@ public:
     void actionSaveSignature() { saveAndRefresh(); }
     void addEntry() override;
     void replaceEntry(const SignatureEntry& entry) override;
+    void previewEntry(const SignatureEntry& entry) override;
     void deleteEntry(int row);
     void openFontPicker(const SignatureEntry& entry) override;
     void fontChosen(const SignatureEntry& entry, const QString& family, const QString& variant, std::int64_t size,
@@ -88,6 +91,8 @@ public:
 
     bool canPerform(MenuCommand command) const override;
     void perform(MenuCommand command) override;
+    // Pickers open below the preview, beside the form.
+    QWidget* presentationContext() const override { return pickerArea_; }
 
     // SignatureFormDataSource
     int numberOfEntryRows() const override;
@@ -99,6 +104,7 @@ public:
 
     // SignatureHeaderTableViewCellDelegate
     void headerDidChangeSignature(const Signature& changed) override;
+    void previewSignature(const Signature& draft) override;
     // Section1HeaderTableViewCellDelegate
     ViewController* presentingScreen() override { return this; }
     // IconHelperViewControllerDelegate: a choice made from the image
@@ -108,13 +114,16 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillDisappear() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildView();
+    QWidget* buildSidePane();
     QWidget* buildPreviewPane();
     void buildBarActions();
     void restoreSplitter();
     void reloadPreview();
+    void showInPreview(const Signature& shown);
     void refreshSignatureList();
     void writeToDevice();
     void previewDidFinishLoading();
@@ -129,6 +138,8 @@ private:
     SignatureFormView* tableView_;
     WebPreview* wkSignaturePreview_ = nullptr;
     QSplitter* splitter_ = nullptr;
+    QSplitter* sidePane_ = nullptr;
+    QWidget* pickerArea_ = nullptr;
     QTimer* previewSettleTimer_;
     QTimer* deviceWriteTimer_;
     bool deviceWritePending_ = false;

@@ -4,6 +4,7 @@
 #include "app/editor/EntryIconLoader.h"
 #include "app/editor/FormLayout.h"
 #include "app/editor/FormNumberParser.h"
+#include "app/editor/FormRanges.h"
 #include "app/editor/FormTextField.h"
 #include "app/editor/SignatureEntryTableViewCellDelegate.h"
 #include "app/kit/CellButton.h"
@@ -13,6 +14,7 @@
 #include "app/pickers/IconHelperViewController.h"
 #include "core/ShortestNumberText.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,8 @@
 namespace inkvane {
 namespace {
 
-constexpr int iconSide = 40;
+// The icon is shown in its own line, as tall as the fields.
+constexpr int iconSide = 28;
 
 std::int64_t wholeOr(const FormTextField* field, std::int64_t fallback)
 {
@@ -49,14 +52,9 @@ SignatureEntryTableViewCell::SignatureEntryTableViewCell(QWidget* parent)
     ivIcon_->setFixedSize(iconSide, iconSide);
     ivIcon_->setAlignment(Qt::AlignCenter);
 
-    auto* lines = new QVBoxLayout;
+    auto* lines = new QVBoxLayout(this);
+    lines->setContentsMargins(10, 8, 10, 8);
     lines->setSpacing(5);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(10, 8, 10, 8);
-    layout->setSpacing(10);
-    layout->addWidget(ivIcon_, 0, Qt::AlignTop);
-    layout->addLayout(lines, 1);
-
     lines->addLayout(buildTextLine());
     lines->addLayout(buildPlaceLine());
     lines->addLayout(buildIconLine());
@@ -65,12 +63,19 @@ SignatureEntryTableViewCell::SignatureEntryTableViewCell(QWidget* parent)
     setIconImage(std::nullopt);
 }
 
-FormTextField* SignatureEntryTableViewCell::addField(const QString& objectName, int width)
+FormTextField* SignatureEntryTableViewCell::addField(const QString& objectName)
 {
     auto* field = new FormTextField(objectName, this);
-    if (width > 0)
-        field->setFixedWidth(width);
     connect(field, &FormTextField::editingEnded, this, &SignatureEntryTableViewCell::textFieldDidEndEditing);
+    connect(field, &FormTextField::typingPaused, this, &SignatureEntryTableViewCell::typingPaused);
+    return field;
+}
+
+FormTextField* SignatureEntryTableViewCell::addNumberField(const QString& objectName, const NumberRange& range)
+{
+    FormTextField* field = addField(objectName);
+    field->setFixedWidth(FormLayout::numberFieldWidth);
+    field->acceptNumbers(range);
     return field;
 }
 
@@ -95,8 +100,8 @@ QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
 
 QHBoxLayout* SignatureEntryTableViewCell::buildPlaceLine()
 {
-    tfRow_ = addField(QStringLiteral("tfRow"), FormLayout::numberFieldWidth);
-    tfColumn_ = addField(QStringLiteral("tfColumn"), FormLayout::numberFieldWidth);
+    tfRow_ = addNumberField(QStringLiteral("tfRow"), FormRanges::gridPlace);
+    tfColumn_ = addNumberField(QStringLiteral("tfColumn"), FormRanges::gridPlace);
     bItemPosition_ = new CellButton(QStringLiteral("bItemPosition"), QString(), tr("Choose Entry Position"), this);
     bChangeFont_ = new CellButton(QStringLiteral("bChangeFont"), QString(), tr("Font, size and style"), this);
     connect(bChangeFont_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeFont);
@@ -120,7 +125,7 @@ QHBoxLayout* SignatureEntryTableViewCell::buildIconLine()
 {
     tfCustomIconURL_ = addField(QStringLiteral("tfCustomIconURL"));
     tfCustomIconURL_->setPlaceholderText(tr("Icon address"));
-    tfCustomIconSize_ = addField(QStringLiteral("tfCustomIconSize"), FormLayout::numberFieldWidth);
+    tfCustomIconSize_ = addNumberField(QStringLiteral("tfCustomIconSize"), FormRanges::iconWidth);
     bChangeImage_ = new CellButton(QStringLiteral("bChangeImage"), tr("Library…"), tr("Choose an icon from the library"), this);
     connect(bChangeImage_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionButtonChangeIcon);
     bAddImageTapped_ = new CellButton(QStringLiteral("bAddImageTapped"), tr("Upload…"), tr("Upload an image as the icon"), this);
@@ -128,6 +133,7 @@ QHBoxLayout* SignatureEntryTableViewCell::buildIconLine()
 
     auto* line = new QHBoxLayout;
     line->setSpacing(6);
+    line->addWidget(ivIcon_);
     FormLayout::addCaptioned(line, tr("Icon"), tfCustomIconURL_);
     line->setStretchFactor(tfCustomIconURL_, 1);
     FormLayout::addCaptioned(line, tr("Width"), tfCustomIconSize_);
@@ -138,19 +144,19 @@ QHBoxLayout* SignatureEntryTableViewCell::buildIconLine()
 
 QHBoxLayout* SignatureEntryTableViewCell::buildSpacingLine()
 {
-    tfPadding_ = addField(QStringLiteral("tfPadding"), FormLayout::numberFieldWidth);
+    tfPadding_ = addNumberField(QStringLiteral("tfPadding"), FormRanges::spacing);
     lPadding_ = FormLayout::caption(tr("Padding"), tfPadding_, this);
     lPadding_->setObjectName(QStringLiteral("lPadding"));
-    tfVPadding_ = addField(QStringLiteral("tfVPadding"), FormLayout::numberFieldWidth);
+    tfVPadding_ = addNumberField(QStringLiteral("tfVPadding"), FormRanges::spacing);
     switchRowDividerEnabled_ = new ToggleSwitch(QStringLiteral("switchRowDividerEnabled"), this);
     switchRowDividerEnabled_->setToolTip(tr("Draw a divider under this row"));
     connect(switchRowDividerEnabled_, &ToggleSwitch::toggled, this, &SignatureEntryTableViewCell::switchRowDividerEnabled);
     bRowDividerColor_ = new ColorSwatchButton(QStringLiteral("bRowDividerColor"), QString(), this);
     bRowDividerColor_->setToolTip(tr("Divider colour"));
     connect(bRowDividerColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeRowDividerColor);
-    tfRowDividerHeight_ = addField(QStringLiteral("tfRowDividerHeight"), FormLayout::numberFieldWidth);
+    tfRowDividerHeight_ = addNumberField(QStringLiteral("tfRowDividerHeight"), FormRanges::dividerThickness);
     tfRowDividerHeight_->setToolTip(tr("Divider thickness"));
-    tfRowDividerWidth_ = addField(QStringLiteral("tfRowDividerWidth"), FormLayout::numberFieldWidth);
+    tfRowDividerWidth_ = addNumberField(QStringLiteral("tfRowDividerWidth"), FormRanges::dividerLength);
     tfRowDividerWidth_->setToolTip(tr("Divider length"));
 
     auto* line = new QHBoxLayout;
@@ -158,7 +164,7 @@ QHBoxLayout* SignatureEntryTableViewCell::buildSpacingLine()
     line->addWidget(lPadding_);
     line->addWidget(tfPadding_);
     FormLayout::addCaptioned(line, tr("Space below"), tfVPadding_);
-    line->addSpacing(14);
+    line->addSpacing(10);
     line->addWidget(FormLayout::caption(tr("Divider"), switchRowDividerEnabled_, this));
     line->addWidget(switchRowDividerEnabled_);
     line->addWidget(bRowDividerColor_);
@@ -174,9 +180,18 @@ void SignatureEntryTableViewCell::buildPositionMenu()
     positionMenu_->setObjectName(QStringLiteral("positionMenu"));
     positionMenu_->setToolTipsVisible(true);
     positionMenu_->addSection(QStringLiteral("Choose Entry Position"));
-    const auto addBand = [this](Band band) {
+    // The section title is drawn in bold, wider than the menu's items
+    // would make the menu.
+    QFont bold = positionMenu_->font();
+    bold.setBold(true);
+    positionMenu_->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(positionMenu_->title()) + 48);
+    // An entry sits in one band, so the bands are marked as one choice.
+    auto* bands = new QActionGroup(positionMenu_);
+    bands->setExclusive(true);
+    const auto addBand = [this, bands](Band band) {
         QAction* action = positionMenu_->addAction(bandTitle(band), this, [this, band] { chooseBand(band); });
         action->setCheckable(true);
+        bands->addAction(action);
         return action;
     };
     aboveLogo_ = addBand(Band::AboveLogo);
@@ -224,10 +239,10 @@ void SignatureEntryTableViewCell::showNumbers(const SignatureEntry& entry)
 
 void SignatureEntryTableViewCell::showPosition(const SignatureEntry& entry)
 {
-    aboveLogo_->setChecked(entry.inTopBand());
-    nextToLogo_->setChecked(!entry.inTopBand() && !entry.isBottomEntry);
-    belowLogo_->setChecked(entry.isBottomEntry);
     const Band shown = entry.inTopBand() ? Band::AboveLogo : entry.isBottomEntry ? Band::BelowLogo : Band::NextToLogo;
+    aboveLogo_->setChecked(shown == Band::AboveLogo);
+    nextToLogo_->setChecked(shown == Band::NextToLogo);
+    belowLogo_->setChecked(shown == Band::BelowLogo);
     bItemPosition_->setText(bandTitle(shown));
 }
 
@@ -289,6 +304,15 @@ void SignatureEntryTableViewCell::textFieldDidEndEditing()
     report();
 }
 
+void SignatureEntryTableViewCell::typingPaused()
+{
+    if (!delegate || !signatureEntry)
+        return;
+    SignatureEntry typed = *signatureEntry;
+    readFields(typed);
+    delegate->previewEntry(typed);
+}
+
 void SignatureEntryTableViewCell::chooseBand(Band band)
 {
     if (!signatureEntry)
@@ -341,6 +365,7 @@ void SignatureEntryTableViewCell::actionButtonChangeIcon()
         return;
     }
     library->delegate = this;
+    library->modalPresentationStyle = ViewController::ModalPresentationStyle::OverCurrentContext;
     parentScreen->present(library, false);
 }
 

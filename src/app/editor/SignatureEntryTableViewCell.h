@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/NumberRange.h"
 #include "app/pickers/IconHelperViewControllerDelegate.h"
 #include "model/SignatureEntry.h"
 
@@ -56,6 +57,8 @@ public slots:
     void actionChangeFont();
     void actionButtonChangeIcon();
     void textFieldDidEndEditing();
+    // Shows what is typed so far in the preview, storing nothing.
+    void typingPaused();
     void chooseBand(Band band);
 
 protected:
@@ -66,7 +69,8 @@ private:
     QHBoxLayout* buildPlaceLine();
     QHBoxLayout* buildIconLine();
     QHBoxLayout* buildSpacingLine();
-    FormTextField* addField(const QString& objectName, int width = 0);
+    FormTextField* addField(const QString& objectName);
+    FormTextField* addNumberField(const QString& objectName, const NumberRange& range);
     void buildPositionMenu();
     void showNumbers(const SignatureEntry& entry);
     void showPosition(const SignatureEntry& entry);

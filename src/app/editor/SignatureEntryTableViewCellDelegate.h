@@ -12,6 +12,8 @@ class SignatureEntryTableViewCellDelegate {
 public:
     virtual ~SignatureEntryTableViewCellDelegate() = default;
     virtual void replaceEntry(const SignatureEntry& entry) = 0;
+    // The entry as typed so far, to be shown but not yet stored.
+    virtual void previewEntry(const SignatureEntry& entry) = 0;
     virtual void openColorPicker(ChangingColorFor target, const std::optional<SignatureEntry>& entry) = 0;
     virtual void openFontPicker(const SignatureEntry& entry) = 0;
     virtual void pickImage(const std::optional<SignatureEntry>& entry) = 0;

@@ -5,6 +5,7 @@
 #include "core/FileText.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Clipboard.h"
+#include "platform/FileDialogs.h"
 #include "platform/Platform.h"
 #include "platform/WebPreview.h"
 #include "render/ExportTexts.h"
@@ -80,12 +81,8 @@ void SignatureExporter::presentCopiedConfirmation()
     Platform::alerts().present(presenter_, std::move(confirmation));
 }
 
-std::filesystem::path SignatureExporter::exportDirectory()
-{
-    const QString caches = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    return (caches.isEmpty() ? QDir::tempPath() : caches).toStdString();
-}
-
+// The user chooses where the file goes, starting from the documents folder
+// and the time-stamped name; the share dialog then offers the file.
 std::optional<std::filesystem::path> SignatureExporter::exportJson(const Signature& signature)
 {
     const std::optional<std::string> text = ExportTexts::signatureJsonText(signature, true);
@@ -93,17 +90,22 @@ std::optional<std::filesystem::path> SignatureExporter::exportJson(const Signatu
         presentExportFailure(QStringLiteral("The signature could not be written as JSON."));
         return std::nullopt;
     }
-    const std::filesystem::path file =
-        exportDirectory() / ExportTexts::exportFileName(std::chrono::system_clock::now());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString suggested = QDir(documents.isEmpty() ? QDir::homePath() : documents)
+                                  .filePath(QString::fromStdString(ExportTexts::exportFileName(std::chrono::system_clock::now())));
+    const QString chosen = Platform::fileDialogs().getSaveFileName(presenter_, QObject::tr("Export Signature"), suggested,
+                                                                   QObject::tr("JSON files (*.json)"));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    const std::filesystem::path file = chosen.toStdString();
     try {
-        std::filesystem::create_directories(file.parent_path());
         FileText::writeAtomically(file, *text);
     } catch (const std::exception& failure) {
         debugLog(failure.what());
         presentExportFailure(QString::fromUtf8(failure.what()));
         return std::nullopt;
     }
-    presenter_->present(new ShareFileViewController(QString::fromStdString(file.string())), true);
+    presenter_->present(new ShareFileViewController(chosen), true);
     return file;
 }
 

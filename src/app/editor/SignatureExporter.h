@@ -14,7 +14,8 @@ class WebPreview;
 
 // The ways a signature leaves the editor: its HTML as text on the
 // clipboard, the rendered preview copied as formatted content, or the
-// record written to a JSON file and offered in the share dialog.
+// record written to a JSON file the user names and offered in the share
+// dialog.
 class SignatureExporter {
 public:
     static constexpr int copiedConfirmationMilliseconds = 1250;
@@ -26,15 +27,14 @@ public:
     // Runs the selection script in `preview`, which must show the
     // signature's HTML; the engine copies the selection.
     void copyFormatted(WebPreview& preview);
-    // The written file, or none when encoding or writing failed (the user
-    // has been told).
+    // Asks where to save the JSON file (the documents folder and the
+    // time-stamped name to start with), writes it and offers to share it.
+    // The written file, or none when the user cancelled or encoding or
+    // writing failed (the user has been told).
     std::optional<std::filesystem::path> exportJson(const Signature& signature);
 
     // The script that selects the whole document body and copies it.
     static QString selectionScript();
-    // Where export files go: the user's cache folder, or the temporary
-    // folder when there is none.
-    static std::filesystem::path exportDirectory();
 
 private:
     void presentCopiedConfirmation();

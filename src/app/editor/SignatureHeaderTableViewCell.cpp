@@ -4,6 +4,7 @@
 #include "app/editor/EntryIconLoader.h"
 #include "app/editor/FormLayout.h"
 #include "app/editor/FormNumberParser.h"
+#include "app/editor/FormRanges.h"
 #include "app/editor/FormTextField.h"
 #include "app/editor/ImageDownloader.h"
 #include "app/editor/SignatureHeaderTableViewCellDelegate.h"
@@ -67,6 +68,7 @@ FormTextField* SignatureHeaderTableViewCell::addField(const QString& objectName,
     auto* field = new FormTextField(objectName, this);
     rules_.insert(field, FieldRule{emptyText, std::move(store)});
     connect(field, &FormTextField::editingEnded, this, [this, field] { textFieldDidEndEditing(field); });
+    connect(field, &FormTextField::typingPaused, this, [this, field] { typingPaused(field); });
     return field;
 }
 
@@ -88,6 +90,7 @@ void SignatureHeaderTableViewCell::buildLogoSection(QGridLayout* grid)
     tfLogoSize_ = addField(QStringLiteral("tfLogoSize"), QStringLiteral("15"),
                            [](Signature& s, const QString& text) { s.logoSize = wholeOr(text, 15); });
     tfLogoSize_->setFixedWidth(FormLayout::numberFieldWidth);
+    tfLogoSize_->acceptNumbers(FormRanges::logoWidth);
 
     ivLogo_ = new QLabel(this);
     ivLogo_->setObjectName(QStringLiteral("ivLogo"));
@@ -134,8 +137,10 @@ void SignatureHeaderTableViewCell::buildSpacingSection(QGridLayout* grid)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    for (FormTextField* field : {tfSpacingFromLogoToContent_, tfContentSpacing_})
+    for (FormTextField* field : {tfSpacingFromLogoToContent_, tfContentSpacing_}) {
         field->setFixedWidth(FormLayout::numberFieldWidth);
+        field->acceptNumbers(FormRanges::spacing);
+    }
     FormLayout::addCaptioned(row, tr("After logo"), tfSpacingFromLogoToContent_);
     row->addSpacing(10);
     FormLayout::addCaptioned(row, tr("After divider"), tfContentSpacing_);
@@ -174,6 +179,7 @@ void SignatureHeaderTableViewCell::buildDividerSections(QGridLayout* grid)
     logoRow->addWidget(bLogoDividerColor_);
     logoRow->addSpacing(10);
     tfLogoDividerWidth_->setFixedWidth(FormLayout::numberFieldWidth);
+    tfLogoDividerWidth_->acceptNumbers(FormRanges::dividerThickness);
     FormLayout::addCaptioned(logoRow, tr("Width"), tfLogoDividerWidth_);
     logoRow->addStretch();
 
@@ -184,6 +190,8 @@ void SignatureHeaderTableViewCell::buildDividerSections(QGridLayout* grid)
     contentRow->addSpacing(10);
     for (FormTextField* field : {tfContentDividerWidth_, tfContentDividerHeight_})
         field->setFixedWidth(FormLayout::numberFieldWidth);
+    tfContentDividerWidth_->acceptNumbers(FormRanges::dividerLength);
+    tfContentDividerHeight_->acceptNumbers(FormRanges::dividerThickness);
     FormLayout::addCaptioned(contentRow, tr("Width"), tfContentDividerWidth_);
     FormLayout::addCaptioned(contentRow, tr("Height"), tfContentDividerHeight_);
     contentRow->addStretch();
@@ -228,9 +236,12 @@ void SignatureHeaderTableViewCell::loadLogo(const QString& text)
     if (url == requestedLogo_)
         return;
     requestedLogo_ = url;
+    logoFailed_ = false;
     ImageDownloader::shared().loadImage(url, this, [this, url](std::optional<QImage> image) {
-        if (url == requestedLogo_)
-            showLogo(image);
+        if (url != requestedLogo_)
+            return;
+        logoFailed_ = !image;
+        showLogo(image);
     });
 }
 
@@ -301,12 +312,30 @@ void SignatureHeaderTableViewCell::changeColor(QObject* sender)
 
 void SignatureHeaderTableViewCell::textFieldDidEndEditing(FormTextField* field)
 {
-    const auto rule = rules_.constFind(field);
-    if (!signature_ || rule == rules_.constEnd())
+    if (!signature_ || !storeField(field, *signature_))
         return;
-    const QString text = field->text().isEmpty() ? rule->emptyText : field->text();
-    rule->store(*signature_, text);
+    // An address entered again is fetched again, in case it failed before.
+    if (field == tfLogo_ && logoFailed_)
+        requestedLogo_.clear();
     handBack();
+}
+
+void SignatureHeaderTableViewCell::typingPaused(FormTextField* field)
+{
+    if (!delegate || !signature_)
+        return;
+    Signature typed = *signature_;
+    if (storeField(field, typed))
+        delegate->previewSignature(typed);
+}
+
+bool SignatureHeaderTableViewCell::storeField(FormTextField* field, Signature& signature) const
+{
+    const auto rule = rules_.constFind(field);
+    if (rule == rules_.constEnd())
+        return false;
+    rule->store(signature, field->text().isEmpty() ? rule->emptyText : field->text());
+    return true;
 }
 
 void SignatureHeaderTableViewCell::handBack()

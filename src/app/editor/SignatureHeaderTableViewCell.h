@@ -45,6 +45,8 @@ public slots:
     void actionShowContentDivider();
     void changeColor(QObject* sender);
     void textFieldDidEndEditing(FormTextField* field);
+    // Shows what is typed so far in the preview, storing nothing.
+    void typingPaused(FormTextField* field);
 
 private:
     using Store = std::function<void(Signature&, const QString&)>;
@@ -62,6 +64,9 @@ private:
     void loadLogo(const QString& text);
     void showLogo(const std::optional<QImage>& image);
     void handBack();
+    // Writes the field's value (or its fallback) into `signature`; false
+    // for a field that is not one of the record's.
+    bool storeField(FormTextField* field, Signature& signature) const;
 
     std::optional<Signature> signature_;
     QHash<FormTextField*, FieldRule> rules_;
@@ -80,6 +85,8 @@ private:
     ColorSwatchButton* bContentDividerColor_ = nullptr;
     QLabel* ivLogo_ = nullptr;
     QUrl requestedLogo_;
+    // The last fetch of `requestedLogo_` brought no image.
+    bool logoFailed_ = false;
 };
 
 }  // namespace inkvane

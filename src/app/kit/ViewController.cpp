@@ -1,5 +1,6 @@
 #include "app/kit/ViewController.h"
 
+#include "app/kit/ContextPanel.h"
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/ModalSheet.h"
 #include "app/kit/NavigationViewController.h"
@@ -66,6 +67,8 @@ void ViewController::notifyDidDisappear() { viewDidDisappear(); }
 
 void ViewController::present(ViewController* screen, bool, std::function<void()> completion)
 {
+    if (presented_ && presented_->isPresentedInContext())
+        presented_->closeSheetChain({});
     if (presented_) {
         debugLog("A screen that is already presenting another cannot present a second one");
         screen->deleteLater();
@@ -74,9 +77,7 @@ void ViewController::present(ViewController* screen, bool, std::function<void()>
     presented_ = screen;
     screen->presenting_ = this;
     screen->notifyWillAppear();
-    auto* sheet = new ModalSheet(screen, window());
-    screen->sheet_ = sheet;
-    sheet->open();
+    showPresented(screen);
     QPointer<ViewController> shown(screen);
     QTimer::singleShot(0, screen, [shown, completion = std::move(completion)] {
         if (!shown)
@@ -85,6 +86,26 @@ void ViewController::present(ViewController* screen, bool, std::function<void()>
         if (completion)
             completion();
     });
+}
+
+void ViewController::showPresented(ViewController* screen)
+{
+    QWidget* context =
+        screen->modalPresentationStyle == ModalPresentationStyle::OverCurrentContext ? presentationContext() : nullptr;
+    if (context) {
+        auto* panel = new ContextPanel(screen, context);
+        screen->host_ = panel;
+        panel->open();
+        return;
+    }
+    auto* sheet = new ModalSheet(screen, window());
+    screen->host_ = sheet;
+    sheet->open();
+}
+
+bool ViewController::isPresentedInContext() const
+{
+    return qobject_cast<ContextPanel*>(host_.data()) != nullptr;
 }
 
 void ViewController::dismiss(bool, std::function<void()> completion)
@@ -108,13 +129,13 @@ void ViewController::closeSheetChain(std::function<void()> completion)
     if (presenting_)
         presenting_->presented_ = nullptr;
     presenting_ = nullptr;
-    ModalSheet* sheet = sheet_;
-    if (sheet)
-        sheet->hide();
-    QTimer::singleShot(0, this, [this, sheet, completion = std::move(completion)] {
+    QWidget* host = host_;
+    if (host)
+        host->hide();
+    QTimer::singleShot(0, this, [this, host, completion = std::move(completion)] {
         notifyDidDisappear();
-        if (sheet)
-            sheet->deleteLater();
+        if (host)
+            host->deleteLater();
         if (completion)
             completion();
     });

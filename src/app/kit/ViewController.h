@@ -13,7 +13,6 @@ class QAction;
 
 namespace inkvane {
 
-class ModalSheet;
 class NavigationViewController;
 
 // A screen. It is loaded (viewDidLoad) just before it first appears, so an
@@ -30,7 +29,8 @@ public:
     ~ViewController() override;
 
     // A full-screen sheet cannot be closed by Escape or the window's close
-    // button, only by the screen itself.
+    // button, only by the screen itself. A screen over the current context
+    // appears in the presenter's `presentationContext` when it offers one.
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::Automatic;
 
     QString navigationTitle() const { return navigationTitle_; }
@@ -48,6 +48,10 @@ public:
     // For containers: the child screen now showing.
     virtual ViewController* visibleChildScreen() const { return nullptr; }
 
+    // Shows `screen` in a window-modal sheet, or beside this screen's content
+    // when it is presented over the current context and this screen offers
+    // a place for that. A screen shown beside the content gives way to the
+    // next one presented.
     void present(ViewController* screen, bool animated = true, std::function<void()> completion = {});
     // Closes the screen this one presents, or else this screen if it was
     // presented. The completion runs once it is gone.
@@ -61,6 +65,10 @@ public:
                       const QString& actionTitle, std::function<void(bool)> action = {});
     // The common alert: a title, a message and one "OK" that runs `then`.
     void presentOkAlert(const QString& title, const QString& message = QString(), std::function<void()> then = {});
+
+    // Where screens presented over this screen's context appear, beside
+    // its own content; none (the default) makes them sheets too.
+    virtual QWidget* presentationContext() const { return nullptr; }
 
     virtual bool canPerform(MenuCommand command) const;
     virtual void perform(MenuCommand command);
@@ -92,7 +100,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    friend class ModalSheet;
+    // Puts `screen` into its sheet or panel and shows it.
+    void showPresented(ViewController* screen);
+    bool isPresentedInContext() const;
     void closeSheetChain(std::function<void()> completion);
 
     QString navigationTitle_;
@@ -101,7 +111,8 @@ private:
     bool viewLoaded_ = false;
     QPointer<ViewController> presented_;
     QPointer<ViewController> presenting_;
-    QPointer<ModalSheet> sheet_;
+    // The sheet or panel this screen is shown in while presented.
+    QPointer<QWidget> host_;
 };
 
 // The screen really on top, following containers and presented screens.

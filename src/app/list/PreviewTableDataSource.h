@@ -23,6 +23,9 @@ public:
     virtual std::vector<RowAction> trailingActions(const IndexPath& index) = 0;
     // The row was opened (double click, Enter).
     virtual void didSelectRow(const IndexPath& index) = 0;
+    // Delete or Backspace on the selected row. They are typing keys, so the
+    // owner asks before it deletes anything.
+    virtual void deleteKeyPressed(const IndexPath& index) = 0;
 };
 
 }  // namespace inkvane

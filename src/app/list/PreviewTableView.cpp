@@ -285,8 +285,8 @@ void PreviewTableView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (selected_)
-            performAction(*selected_, deleteTitle);
+        if (selected_ && dataSource_)
+            dataSource_->deleteKeyPressed(*selected_);
         return;
     case Qt::Key_D:
         if (control && selected_) {

@@ -19,10 +19,11 @@ class SignatureTableViewCell;
 // A sectioned list of fixed-height preview rows. Only the rows in view (and
 // one more at each end) have a cell: cells are reused as the list scrolls,
 // so a long list holds a handful of web pages, not one per row. A click
-// selects a row; a double click or Enter opens it; Delete, Ctrl+D and
-// Ctrl+T run the row's "Delete", "Duplicate" and "Templatize" actions when
-// it offers them; the context menu lists all of its actions. Files dropped
-// on the list are handed on.
+// selects a row; a double click or Enter opens it; Delete and Backspace
+// are handed to the owner, which asks before deleting; Ctrl+D and Ctrl+T
+// run the row's "Duplicate" and "Templatize" actions when it offers them;
+// the context menu lists all of its actions. Files dropped on the list are
+// handed on.
 class PreviewTableView : public QAbstractScrollArea {
     Q_OBJECT
 public:

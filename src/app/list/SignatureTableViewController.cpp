@@ -27,6 +27,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <tuple>
+
 namespace inkvane {
 
 namespace {
@@ -257,6 +260,41 @@ void SignatureTableViewController::offerTemplateCopy(const IndexPath& index)
     alert.present(this);
 }
 
+// The row's own "Delete" runs once the user has said yes.
+void SignatureTableViewController::deleteKeyPressed(const IndexPath& index)
+{
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    for (RowAction& action : trailingActions(index)) {
+        if (action.title != QStringLiteral("Delete"))
+            continue;
+        const bool isTemplate = index.section == 1;
+        CustomAlertController alert(
+            isTemplate ? tr("Delete Template?") : tr("Delete Signature?"),
+            tr("“%1” will be deleted from %2. This cannot be undone.")
+                .arg(nameOf(*record), isTemplate ? tr("the shared templates") : tr("your account")));
+        alert.addAction(AlertButton::closing(QStringLiteral("Cancel"), AlertButtonStyle::Cancel));
+        alert.addAction(AlertButton::withAction(QStringLiteral("Delete"), action.handler, AlertButtonStyle::Destructive));
+        alert.present(this);
+        return;
+    }
+}
+
+QString SignatureTableViewController::nameOf(const Signature& signature)
+{
+    std::vector<const SignatureEntry*> named;
+    for (const SignatureEntry& entry : signature.entries) {
+        if (entry.detailText && !QString::fromStdString(*entry.detailText).trimmed().isEmpty())
+            named.push_back(&entry);
+    }
+    const auto band = [](const SignatureEntry* entry) { return entry->inTopBand() ? 0 : entry->isBottomEntry ? 2 : 1; };
+    const auto first = std::min_element(named.begin(), named.end(), [&band](const SignatureEntry* a, const SignatureEntry* b) {
+        return std::tuple(band(a), a->row, a->column) < std::tuple(band(b), b->row, b->column);
+    });
+    return first == named.end() ? tr("Untitled signature") : QString::fromStdString(*(*first)->detailText).trimmed();
+}
+
 bool SignatureTableViewController::isAdministrator() const
 {
     const auto& user = FirebaseManager::shared().currentUser;
@@ -330,20 +368,30 @@ void SignatureTableViewController::deleteSignature(const IndexPath& index)
         return;
     const Signature deleted = *record;
     QPointer<SignatureTableViewController> self(this);
-    FirebaseManager::shared().deleteEmailSignature(deleted.id, [self, deleted](const std::optional<CloudError>& error) {
-        if (!self)
-            return;
-        if (error) {
-            self->presentOkAlert(QStringLiteral("Error Deleting Signature"), error->localizedDescription());
-            return;
-        }
+    const auto removeFromDevice = [self, deleted] {
         LocalSignatureStore local = AppSettings::localSignatures();
         std::vector<Signature> stored = local.loadLocalSignatures();
         if (const auto position = LocalSignatureStore::indexOfSignature(stored, deleted)) {
             stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(*position));
             local.saveLocalSignatures(stored);
         }
-        self->reloadFromLocalList();
+        if (self)
+            self->reloadFromLocalList();
+    };
+    // An id that cannot name a document was never stored in the account:
+    // the copy on the device is all there is to delete.
+    if (!FirebaseManager::isValidDocumentId(deleted.id)) {
+        removeFromDevice();
+        return;
+    }
+    FirebaseManager::shared().deleteEmailSignature(deleted.id, [self, removeFromDevice](const std::optional<CloudError>& error) {
+        if (!self)
+            return;
+        if (error) {
+            self->presentOkAlert(QStringLiteral("Error Deleting Signature"), error->localizedDescription());
+            return;
+        }
+        removeFromDevice();
     });
 }
 
@@ -398,17 +446,66 @@ void SignatureTableViewController::signatureSaveDidFinish(const Signature& signa
 
 void SignatureTableViewController::documentsPicked(const QList<QUrl>& urls)
 {
+    Signature imported;
     try {
         if (urls.isEmpty() || !urls.first().isLocalFile())
-            throw FileError("no file");
-        const std::string json = FileText::read(urls.first().toLocalFile().toStdString());
-        const Signature imported = SignatureDecoder::decode(json);
-        AppSettings::localSignatures().upsertLocalSignature(imported);
-        reloadFromLocalList();
+            throw FileError("Only a file on this computer can be imported.");
+        imported = SignatureDecoder::decode(FileText::read(urls.first().toLocalFile().toStdString()));
     } catch (const std::exception& failure) {
         debugLog(std::string("Import failed: ") + failure.what());
-        presentOkAlert(QStringLiteral("Error"), QStringLiteral("Json file was not properly formatted"));
+        presentOkAlert(QStringLiteral("Error"),
+                       QStringLiteral("Json file was not properly formatted") + QStringLiteral("\n\n") +
+                           QString::fromUtf8(failure.what()));
+        return;
     }
+    importSignature(imported);
+}
+
+// A record whose id cannot name a document in the account gets a new one,
+// or it could never be saved there; one whose id is in the list already
+// replaces that signature only when the user says so.
+void SignatureTableViewController::importSignature(const Signature& imported)
+{
+    if (!FirebaseManager::isValidDocumentId(imported.id)) {
+        storeImport(imported.duplicated(),
+                    tr("Its id “%1” cannot name a signature in your account, so it was given a new one.")
+                        .arg(QString::fromStdString(imported.id).left(60)));
+        return;
+    }
+    if (LocalSignatureStore::indexOfSignature(AppSettings::localSignatures().loadLocalSignatures(), imported))
+        askBeforeReplacing(imported);
+    else
+        storeImport(imported);
+}
+
+void SignatureTableViewController::askBeforeReplacing(const Signature& imported)
+{
+    CustomAlertController alert(
+        tr("Replace “%1”?").arg(nameOf(imported)),
+        tr("This file holds a signature that is already in your list. Replacing it loses the changes made to it "
+           "since the file was written."));
+    QPointer<SignatureTableViewController> self(this);
+    alert.addAction(AlertButton::withAction(
+        tr("Replace"),
+        [self, imported] {
+            if (self)
+                self->storeImport(imported);
+        },
+        AlertButtonStyle::Destructive));
+    alert.addAction(AlertButton::withAction(tr("Keep Both"), [self, imported] {
+        if (self)
+            self->storeImport(imported.duplicated());
+    }));
+    alert.addAction(AlertButton::closing(tr("Cancel"), AlertButtonStyle::Cancel));
+    alert.present(this);
+}
+
+void SignatureTableViewController::storeImport(const Signature& imported, const QString& note)
+{
+    AppSettings::localSignatures().upsertLocalSignature(imported);
+    reloadFromLocalList();
+    if (!note.isEmpty())
+        presentOkAlert(tr("Signature Imported"), note);
 }
 
 void SignatureTableViewController::chooseImportFile()

@@ -42,6 +42,7 @@ public:
     void configureCell(SignatureTableViewCell* cell, const IndexPath& index) override;
     std::vector<RowAction> trailingActions(const IndexPath& index) override;
     void didSelectRow(const IndexPath& index) override;
+    void deleteKeyPressed(const IndexPath& index) override;
 
     // SignatureEditViewControllerDelegate
     void signatureSaveDidFinish(const Signature& signature, const std::optional<CloudError>& error) override;
@@ -66,6 +67,9 @@ private:
     void presentSignUp();
     void receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
                            const std::optional<CloudError>& error);
+    void importSignature(const Signature& imported);
+    void askBeforeReplacing(const Signature& imported);
+    void storeImport(const Signature& imported, const QString& note = QString());
     void reloadFromLocalList();
     void reloadTable();
     void chooseImportFile();
@@ -80,6 +84,10 @@ private:
     void duplicate(const IndexPath& index);
     void templatize(const IndexPath& index);
     void offerTemplateCopy(const IndexPath& index);
+
+    // What the list calls a signature in a question: the text of its first
+    // entry in reading order.
+    static QString nameOf(const Signature& signature);
 
     int unansweredReads_ = 0;
 };

@@ -20,21 +20,32 @@ ColorPickerViewController::ColorPickerViewController(QWidget* parent)
     colorPicker_->setWindowFlags(Qt::Widget);
     colorPicker_->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
     auto* buttons = new QDialogButtonBox(this);
+    bNoColor_ = buttons->addButton(tr("No colour"), QDialogButtonBox::ResetRole);
+    bNoColor_->setObjectName(QStringLiteral("bNoColor"));
+    bNoColor_->setToolTip(tr("Make it transparent"));
+    bNoColor_->setAutoDefault(false);
     QPushButton* done = buttons->addButton(tr("Done"), QDialogButtonBox::AcceptRole);
     done->setObjectName(QStringLiteral("bDone"));
     done->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 16, 16);
+    layout->setContentsMargins(4, 4, 8, 8);
     layout->addWidget(colorPicker_);
     layout->addWidget(buttons);
 
     connect(colorPicker_, &QColorDialog::currentColorChanged, this, &ColorPickerViewController::colorSelected);
+    // The chooser is a dialog of its own: Escape or Enter typed inside it
+    // would close only the chooser and leave this screen empty.
+    connect(colorPicker_, &QDialog::rejected, this, [this] { dismiss(true); });
+    connect(colorPicker_, &QDialog::accepted, this, &ColorPickerViewController::pickerFinished);
+    connect(bNoColor_, &QPushButton::clicked, this, &ColorPickerViewController::actionNoColor);
     connect(done, &QPushButton::clicked, this, &ColorPickerViewController::pickerFinished);
 }
 
 void ColorPickerViewController::viewDidLoad()
 {
+    colorPicker_->setOption(QColorDialog::ShowAlphaChannel, allowsTransparency);
+    bNoColor_->setVisible(allowsTransparency);
     const QSignalBlocker blocker(colorPicker_);
     colorPicker_->setCurrentColor(currentItemColor.value_or(QColor(Qt::black)));
 }
@@ -43,6 +54,16 @@ void ColorPickerViewController::colorSelected(const QColor& color)
 {
     if (delegate)
         delegate->colorChosen(color, entry);
+}
+
+void ColorPickerViewController::actionNoColor()
+{
+    const QColor none(0, 0, 0, 0);
+    {
+        const QSignalBlocker blocker(colorPicker_);
+        colorPicker_->setCurrentColor(none);
+    }
+    colorSelected(none);
 }
 
 void ColorPickerViewController::pickerFinished()

@@ -8,15 +8,17 @@
 #include <optional>
 
 class QColorDialog;
+class QPushButton;
 
 namespace inkvane {
 
 class ColorPickerViewControllerDelegate;
 
 // Lets the user pick one colour with the desktop's colour chooser, shown
-// inside this sheet. Every colour selected is reported at once, so the
+// inside this screen. Every colour selected is reported at once, so the
 // preview follows; Done reports the last one again and closes; closing
-// the sheet otherwise reports nothing more.
+// otherwise (Escape, the close button) reports nothing more. Where the
+// target may be transparent, the chooser offers alpha and "No colour".
 class ColorPickerViewController : public ViewController {
     Q_OBJECT
 public:
@@ -25,18 +27,23 @@ public:
     ColorPickerViewControllerDelegate* delegate = nullptr;
     std::optional<QColor> currentItemColor;
     std::optional<SignatureEntry> entry;
+    // Set by the opener before the screen loads.
+    bool allowsTransparency = false;
 
     QColorDialog* colorPicker() const { return colorPicker_; }
 
 public slots:
     void colorSelected(const QColor& color);
     void pickerFinished();
+    // Reports the fully transparent colour, which is stored as no colour.
+    void actionNoColor();
 
 protected:
     void viewDidLoad() override;
 
 private:
     QColorDialog* colorPicker_;
+    QPushButton* bNoColor_;
 };
 
 }  // namespace inkvane

@@ -69,28 +69,34 @@ void GoogleFontsViewController::buildView()
     lists->addWidget(fontVariantsTableView_, 1, 1, 2, 1);
     lists->setColumnStretch(0, 1);
 
-    auto* switches = new QHBoxLayout;
+    auto* switches = new QGridLayout;
+    switches->setHorizontalSpacing(8);
     const std::pair<ToggleSwitch*, QString> labelled[] = {
         {switchBold_, tr("Bold")},
         {switchItalics_, tr("Italic")},
         {switchUnderlined_, tr("Underline")},
         {switchStrikeThrough_, tr("Strike-through")},
     };
+    int place = 0;
     for (const auto& [toggle, text] : labelled) {
-        switches->addWidget(toggle);
         auto* label = new QLabel(text, this);
         label->setBuddy(toggle);
-        switches->addWidget(label);
-        switches->addSpacing(12);
+        switches->addWidget(toggle, place / 2, (place % 2) * 2);
+        switches->addWidget(label, place / 2, (place % 2) * 2 + 1);
+        ++place;
     }
-    switches->addStretch();
-    switches->addWidget(bDismiss_);
+    switches->setColumnStretch(1, 1);
+    switches->setColumnStretch(3, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(switches, 1);
+    bottom->addWidget(bDismiss_, 0, Qt::AlignBottom);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(12, 10, 12, 12);
     layout->addLayout(lists, 1);
-    layout->addLayout(switches);
-    setMinimumSize(520, 560);
+    layout->addLayout(bottom);
+    setMinimumSize(340, 380);
 
     connect(searchBar_, &QLineEdit::textChanged, this, &GoogleFontsViewController::filterFonts);
     connect(fontFamilyTableView_, &QListWidget::itemClicked, this,
@@ -187,11 +193,14 @@ void GoogleFontsViewController::actionSwitchValueChanged()
 
 void GoogleFontsViewController::actionDismiss()
 {
-    QPointer<GoogleFontsViewController> self(this);
-    dismiss(false, [self] {
-        if (self)
-            self->report();
-    });
+    dismiss(false);
+}
+
+// However the picker is closed (Done, Escape, the close button), the
+// editor hears its final values once it is gone.
+void GoogleFontsViewController::viewDidDisappear()
+{
+    report();
 }
 
 void GoogleFontsViewController::report()

@@ -20,7 +20,7 @@ class ToggleSwitch;
 // The font picker of one entry: a searchable list of the catalogue's
 // families, the sizes 6 to 123, and switches for bold, italic, underline
 // and strike-through. Every choice is reported at once, so the preview
-// follows while the picker is open.
+// follows while the picker is open, and once more when it closes.
 class GoogleFontsViewController : public ViewController {
     Q_OBJECT
 public:
@@ -50,6 +50,7 @@ public slots:
 
 protected:
     void viewDidLoad() override;
+    void viewDidDisappear() override;
 
 private:
     void buildView();

@@ -1,23 +1,27 @@
 #include "app/pickers/IconHelperViewController.h"
 
-#include "app/kit/Palette.h"
+#include "app/kit/CustomAlertController.h"
+#include "app/kit/LoadingViewController.h"
+#include "app/pickers/IconCollectionView.h"
+#include "app/pickers/IconHelperCollectionViewCell.h"
 #include "app/pickers/IconHelperViewControllerDelegate.h"
 #include "app/pickers/ProgressView.h"
+#include "cloud/BackgroundTask.h"
 #include "cloud/FirebaseImageManager.h"
 #include "cloud/FirebaseManager.h"
+#include "cloud/FirebaseStorageService.h"
 #include "core/DebugLog.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace inkvane {
 namespace {
-
-constexpr int thumbnailSide = 64;
 
 std::vector<ImageDownload> matching(const std::vector<ImageDownload>& images, const QString& text)
 {
@@ -31,6 +35,29 @@ std::vector<ImageDownload> matching(const std::vector<ImageDownload>& images, co
     return found;
 }
 
+QString addressOf(const ImageDownload& image)
+{
+    return image.imageData.url.toString();
+}
+
+// Runs on a worker thread: each image fitted into a square of `side`
+// pixels (a null image for one that could not be fetched).
+std::vector<QImage> thumbnailsOf(const std::vector<ImageDownload>& images, int side, qreal pixelRatio)
+{
+    std::vector<QImage> thumbnails;
+    thumbnails.reserve(images.size());
+    for (const ImageDownload& image : images) {
+        if (!image.image || image.image->isNull()) {
+            thumbnails.emplace_back();
+            continue;
+        }
+        QImage small = image.image->scaled(QSize(side, side), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        small.setDevicePixelRatio(pixelRatio);
+        thumbnails.push_back(std::move(small));
+    }
+    return thumbnails;
+}
+
 }  // namespace
 
 IconHelperViewController::IconHelperViewController(QWidget* parent)
@@ -41,86 +68,48 @@ IconHelperViewController::IconHelperViewController(QWidget* parent)
     buildView();
 }
 
-QListWidget* IconHelperViewController::makeGrid(const QString& objectName, const QString& emptyText)
-{
-    auto* grid = new QListWidget(this);
-    auto* empty = new QLabel(emptyText, grid->viewport());
-    empty->setObjectName(QStringLiteral("emptyGridLabel"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setWordWrap(true);
-    empty->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::placeholderGray().name()));
-    auto* emptyLayout = new QVBoxLayout(grid->viewport());
-    emptyLayout->addWidget(empty);
-    grid->setObjectName(objectName);
-    grid->setViewMode(QListView::IconMode);
-    grid->setIconSize(QSize(thumbnailSide, thumbnailSide));
-    grid->setGridSize(QSize(thumbnailSide + 20, thumbnailSide + 20));
-    grid->setResizeMode(QListView::Adjust);
-    grid->setMovement(QListView::Static);
-    grid->setUniformItemSizes(true);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    return grid;
-}
-
 void IconHelperViewController::buildView()
 {
     searchBar_ = new QLineEdit(this);
     searchBar_->setObjectName(QStringLiteral("searchBar"));
     searchBar_->setPlaceholderText(tr("Search default icons"));
     searchBar_->setClearButtonEnabled(true);
+    bEdit_ = new QPushButton(QStringLiteral("Edit"), this);
+    bEdit_->setObjectName(QStringLiteral("bEdit"));
+    bEdit_->setToolTip(tr("Delete images you uploaded"));
     bClear_ = new QPushButton(tr("Clear"), this);
     bClear_->setObjectName(QStringLiteral("bClear"));
     bClear_->setToolTip(tr("Use no image"));
     bCancel_ = new QPushButton(tr("Cancel"), this);
     bCancel_->setObjectName(QStringLiteral("bCancel"));
-    userHeader_ = new QLabel(this);
-    userHeader_->setObjectName(QStringLiteral("userSectionHeader"));
-    publicHeader_ = new QLabel(this);
-    publicHeader_->setObjectName(QStringLiteral("publicSectionHeader"));
-    for (QLabel* header : {userHeader_, publicHeader_}) {
-        QFont font = header->font();
-        font.setBold(true);
-        header->setFont(font);
-    }
-    userGrid_ = makeGrid(QStringLiteral("userImagesGrid"), tr("Images you upload for logos and icons appear here."));
-    publicGrid_ = makeGrid(QStringLiteral("publicImagesGrid"), tr("No default icons to show."));
+    collectionView_ = new IconCollectionView(this);
+    collectionView_->setDataSource(this);
 
     auto* top = new QHBoxLayout;
     top->addWidget(searchBar_, 1);
+    top->addWidget(bEdit_);
     top->addWidget(bClear_);
     top->addWidget(bCancel_);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(12, 10, 12, 6);
     layout->addLayout(top);
-    layout->addWidget(userHeader_);
-    layout->addWidget(userGrid_, 1);
-    layout->addWidget(publicHeader_);
-    layout->addWidget(publicGrid_, 2);
-    setMinimumSize(560, 520);
+    layout->addWidget(collectionView_, 1);
+    setMinimumSize(360, 320);
 
     connect(bClear_, &QPushButton::clicked, this, &IconHelperViewController::actionClear);
     connect(bCancel_, &QPushButton::clicked, this, &IconHelperViewController::actionCancel);
+    connect(bEdit_, &QPushButton::clicked, this, &IconHelperViewController::actionEdit);
     connect(searchBar_, &QLineEdit::textChanged, this, &IconHelperViewController::searchTextChanged);
-    connect(userGrid_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(filteredUserImageDownloads, item); });
-    connect(userGrid_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(filteredUserImageDownloads, item); });
-    connect(publicGrid_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { choose(filteredPublicImageDownloads, item); });
-    connect(publicGrid_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { choose(filteredPublicImageDownloads, item); });
+    // The search runs as the text changes; Return only leaves the field.
+    connect(searchBar_, &QLineEdit::returnPressed, searchBar_, [this] { searchBar_->clearFocus(); });
+    connect(collectionView_, &IconCollectionView::itemSelected, this, &IconHelperViewController::choose);
 }
 
 void IconHelperViewController::viewDidLoad()
 {
-    const bool showsUser = imageOptions != ImageOptions::DefaultUploads;
-    const bool showsPublic = imageOptions != ImageOptions::UserUploads;
-    userHeader_->setVisible(showsUser);
-    userGrid_->setVisible(showsUser);
-    publicHeader_->setVisible(showsPublic);
-    publicGrid_->setVisible(showsPublic);
-    searchBar_->setVisible(showsPublic);
-    reloadGrid();
+    searchBar_->setVisible(showsSection(publicSection));
+    bEdit_->setVisible(showsSection(userSection));
+    collectionView_->reloadData();
 }
 
 void IconHelperViewController::viewDidAppear()
@@ -171,8 +160,24 @@ void IconHelperViewController::loadUserImages(std::function<void()> then)
 void IconHelperViewController::loadFolder(const std::string& folder, Store store, std::function<void()> then)
 {
     QPointer<IconHelperViewController> self(this);
+    const qreal pixelRatio = devicePixelRatioF();
+    auto shrinkAndStore = [self, store = std::move(store), then = std::move(then),
+                           pixelRatio](std::vector<ImageDownload> images) {
+        if (!self)
+            return;
+        debugLog("Downloaded " + std::to_string(images.size()) + " images");
+        const int side = qRound(IconHelperCollectionViewCell::imageSide * pixelRatio);
+        runInBackground([images, side, pixelRatio] { return thumbnailsOf(images, side, pixelRatio); },
+                        [self, images, store, then](std::vector<QImage> thumbnails) {
+                            if (!self)
+                                return;
+                            self->keepThumbnails(images, std::move(thumbnails));
+                            store(images);
+                            then();
+                        });
+    };
     FirebaseImageManager::shared().getImagesFromFolder(
-        folder, [self, store = std::move(store), then = std::move(then)](std::vector<FirebaseImageInfo> infos) {
+        folder, [self, shrinkAndStore = std::move(shrinkAndStore)](std::vector<FirebaseImageInfo> infos) {
             if (!self)
                 return;
             FirebaseImageManager::shared().downloadImages(
@@ -181,71 +186,79 @@ void IconHelperViewController::loadFolder(const std::string& folder, Store store
                     if (self && self->progressView_)
                         self->progressView_->updateProgress(done, total);
                 },
-                [self, store, then](std::vector<ImageDownload> images) {
-                    if (!self)
-                        return;
-                    debugLog("Downloaded " + std::to_string(images.size()) + " images");
-                    store(std::move(images));
-                    then();
-                });
+                shrinkAndStore);
         });
+}
+
+void IconHelperViewController::keepThumbnails(const std::vector<ImageDownload>& images,
+                                              std::vector<QImage> thumbnails)
+{
+    for (std::size_t index = 0; index < images.size(); ++index) {
+        if (!thumbnails[index].isNull())
+            thumbnails_.insert(addressOf(images[index]), QPixmap::fromImage(std::move(thumbnails[index])));
+    }
 }
 
 void IconHelperViewController::finishLoading()
 {
-    reloadGrid();
-    if (progressView_) {
-        progressView_->deleteLater();
-        progressView_ = nullptr;
-    }
+    loadFinished_ = true;
+    collectionView_->reloadData();
+    delete progressView_;
+    progressView_ = nullptr;
+    emit imagesShown();
 }
 
-QString IconHelperViewController::userSectionTitle() const
+bool IconHelperViewController::showsSection(int section) const
 {
-    if (imageOptions == ImageOptions::DefaultUploads)
-        return {};
-    return QStringLiteral("My Assets (%1/50)").arg(filteredUserImageDownloads.size());
+    if (section == userSection)
+        return imageOptions != ImageOptions::DefaultUploads;
+    return imageOptions != ImageOptions::UserUploads;
 }
 
-QString IconHelperViewController::publicSectionTitle() const
+// The 50 is display text only: nothing limits the number of own images.
+QString IconHelperViewController::titleForHeader(int section) const
 {
+    if (section == userSection)
+        return QStringLiteral("My Assets (%1/50)").arg(filteredUserImageDownloads.size());
     if (publicImageDownloads.empty())
         return {};
     return QStringLiteral("Default Assets (%1)").arg(filteredPublicImageDownloads.size());
 }
 
-void IconHelperViewController::reloadGrid()
+QString IconHelperViewController::textWhenEmpty(int section) const
 {
-    userHeader_->setText(userSectionTitle());
-    fillGrid(userGrid_, filteredUserImageDownloads);
-    reloadPublicGrid();
+    if (!loadFinished_)
+        return {};
+    if (section == userSection)
+        return tr("Images you upload for logos and icons appear here.");
+    return publicImageDownloads.empty() ? tr("No default icons to show.") : tr("No icon matches the search.");
 }
 
-void IconHelperViewController::reloadPublicGrid()
+const std::vector<ImageDownload>& IconHelperViewController::shownImages(int section) const
 {
-    publicHeader_->setText(publicSectionTitle());
-    fillGrid(publicGrid_, filteredPublicImageDownloads);
+    return section == userSection ? filteredUserImageDownloads : filteredPublicImageDownloads;
 }
 
-void IconHelperViewController::fillGrid(QListWidget* grid, const std::vector<ImageDownload>& images)
+int IconHelperViewController::numberOfItems(int section) const
 {
-    grid->clear();
-    grid->viewport()->findChild<QLabel*>(QStringLiteral("emptyGridLabel"))->setVisible(images.empty());
-    for (const ImageDownload& image : images) {
-        auto* item = new QListWidgetItem(grid);
-        item->setToolTip(image.imageData.url.toString());
-        if (image.image)
-            item->setIcon(QIcon(QPixmap::fromImage(*image.image)));
-    }
+    return showsSection(section) ? static_cast<int>(shownImages(section).size()) : 0;
 }
 
-void IconHelperViewController::choose(const std::vector<ImageDownload>& shown, QListWidgetItem* item)
+void IconHelperViewController::configureCell(IconHelperCollectionViewCell& cell)
 {
-    const int row = item->listWidget()->row(item);
-    if (chosen_ || !delegate || row < 0 || row >= static_cast<int>(shown.size()))
+    const ImageDownload& image = shownImages(cell.indexPath.section)[cell.indexPath.row];
+    cell.delegate = this;
+    cell.showThumbnail(thumbnails_.value(addressOf(image)), addressOf(image));
+    cell.setDeleteVisible(cell.indexPath.section == userSection && editMode);
+}
+
+void IconHelperViewController::choose(const IndexPath& index)
+{
+    const std::vector<ImageDownload>& shown = shownImages(index.section);
+    if (chosen_ || !delegate || index.row < 0 || index.row >= static_cast<int>(shown.size()))
         return;
     chosen_ = true;
-    delegate->didChooseImage(shown[row]);
+    delegate->didChooseImage(shown[index.row]);
     dismiss(false);
 }
 
@@ -263,10 +276,74 @@ void IconHelperViewController::actionCancel()
     dismiss(true);
 }
 
+void IconHelperViewController::actionEdit()
+{
+    editMode = !editMode;
+    bEdit_->setText(editMode ? QStringLiteral("Done") : QStringLiteral("Edit"));
+    collectionView_->reloadData();
+}
+
 void IconHelperViewController::searchTextChanged(const QString& text)
 {
     filteredPublicImageDownloads = matching(publicImageDownloads, text);
-    reloadPublicGrid();
+    collectionView_->reloadData();
+}
+
+void IconHelperViewController::didTapDelete(const IndexPath& indexPath)
+{
+    if (indexPath.section != userSection || indexPath.row < 0 ||
+        indexPath.row >= static_cast<int>(filteredUserImageDownloads.size()))
+        return;
+    const ImageDownload image = filteredUserImageDownloads[indexPath.row];
+    CustomAlertController alert(
+        QStringLiteral("Warning"),
+        QStringLiteral("Removing this icon will render it inactive in all email signatures where it has been utilized"));
+    alert.addAction(AlertButton::closing(QStringLiteral("Cancel")));
+    QPointer<IconHelperViewController> self(this);
+    alert.addAction(AlertButton::withAction(
+        QStringLiteral("DELETE"),
+        [self, image] {
+            if (self)
+                self->deleteUserImage(image);
+        },
+        AlertButtonStyle::Destructive));
+    alert.present(this);
+}
+
+// The user document keeps the image's slot, so its number is never given
+// to another image; signatures that show it keep its (now dead) address.
+void IconHelperViewController::deleteUserImage(const ImageDownload& image)
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    if (!user)
+        return;
+    const std::string path = "users/" + user->id + "/images/" + image.imageData.id;
+    QPointer<IconHelperViewController> self(this);
+    const std::string fileName = image.imageData.id;
+    showLoadingOverlay(this, true, [self, path, fileName] {
+        StorageService& storage = FirebaseStorageService::shared();
+        storage.deleteObject(storage.reference().child(path), [self, fileName](std::optional<CloudError> error) {
+            hideLoadingOverlay([self, fileName, error] {
+                if (!self)
+                    return;
+                if (error) {
+                    self->presentOkAlert(QStringLiteral("Error deleting file"), error->localizedDescription());
+                    return;
+                }
+                self->removeShownUserImage(fileName);
+            });
+        });
+    });
+}
+
+// Only the shown list loses the image: the search never rebuilds it.
+void IconHelperViewController::removeShownUserImage(const std::string& fileName)
+{
+    auto& shown = filteredUserImageDownloads;
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&fileName](const ImageDownload& image) { return image.imageData.id == fileName; }),
+                shown.end());
+    collectionView_->reloadData();
 }
 
 }  // namespace inkvane

@@ -2,8 +2,10 @@
 
 #include "app/kit/ScreenFactory.h"
 #include "app/pickers/CameraCaptureDialog.h"
+#include "app/pickers/CropViewController.h"
 #include "app/pickers/IconHelperViewController.h"
 #include "app/pickers/IconHelperViewControllerDelegate.h"
+#include "core/DebugLog.h"
 #include "platform/AlertPresenter.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
@@ -41,6 +43,7 @@ void ImagePickerManager::openPreviousUploads()
         return;
     library->delegate = dynamic_cast<IconHelperViewControllerDelegate*>(viewController.data());
     library->imageOptions = IconHelperViewController::ImageOptions::All;
+    library->modalPresentationStyle = ViewController::ModalPresentationStyle::OverCurrentContext;
     if (!viewController) {
         library->deleteLater();
         return;
@@ -83,18 +86,25 @@ void ImagePickerManager::openGallery()
 
 void ImagePickerManager::imagePicked(const QImage& image)
 {
-    if (pickImageCallback)
-        pickImageCallback(croppedToAspectRatio(image, aspectRatio));
+    if (!viewController)
+        return;
+    auto* crop = new CropViewController(image, aspectRatio);
+    crop->delegate = this;
+    viewController->present(crop, true);
 }
 
-QImage ImagePickerManager::croppedToAspectRatio(const QImage& image, const QSizeF& aspectRatio)
+void ImagePickerManager::cropViewControllerDidCrop(CropViewController* crop, const QImage& image, const QRect&, int)
 {
-    if (image.isNull() || aspectRatio.isEmpty())
-        return image;
-    const QSizeF fitted = aspectRatio.scaled(QSizeF(image.size()), Qt::KeepAspectRatio);
-    const QSize size(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height())));
-    const QPoint origin((image.width() - size.width()) / 2, (image.height() - size.height()) / 2);
-    return image.copy(QRect(origin, size));
+    crop->dismiss(true);
+    if (pickImageCallback)
+        pickImageCallback(image);
+}
+
+void ImagePickerManager::cropViewControllerDidFinishCancelled(CropViewController* crop, bool cancelled)
+{
+    crop->dismiss(true);
+    if (cancelled)
+        debugLog("User cancelled image crop operation");
 }
 
 void ImagePickerManager::presentWarning(const QString& title, const QString& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pickers/CropViewControllerDelegate.h"
 #include "platform/AlertRequest.h"
 
 #include <QImage>
@@ -15,10 +16,11 @@ class ViewController;
 
 // Takes a new image for a logo or an icon: from the camera, from an image
 // file (the desktop's photo library), or from the images already uploaded
-// (the icon library). Camera and file images are cropped to `aspectRatio`
-// around their centre and handed to `pickImageCallback`. One shared
-// instance; a caller sets all three fields, then presents `alert()`.
-class ImagePickerManager : public QObject {
+// (the icon library). Camera and file images go through the crop screen,
+// framed at `aspectRatio`, and what the user chooses there is handed to
+// `pickImageCallback`. One shared instance; a caller sets all three
+// fields, then presents `alert()`.
+class ImagePickerManager : public QObject, public CropViewControllerDelegate {
     Q_OBJECT
 public:
     using PickImageCallback = std::function<void(const QImage&)>;
@@ -32,8 +34,10 @@ public:
     // "Choose Image": My Previous Uploads, Camera, Gallery, Cancel.
     AlertRequest alert();
 
-    // The largest centred part of `image` with the given aspect ratio.
-    static QImage croppedToAspectRatio(const QImage& image, const QSizeF& aspectRatio);
+    // CropViewControllerDelegate
+    void cropViewControllerDidCrop(CropViewController* crop, const QImage& image, const QRect& rect,
+                                   int angle) override;
+    void cropViewControllerDidFinishCancelled(CropViewController* crop, bool cancelled) override;
 
 private:
     ImagePickerManager() = default;

@@ -2,6 +2,7 @@
 #include "tests/app/editor/SignedInBackend.h"
 
 #include "app/kit/NavigationViewController.h"
+#include "app/pickers/CropViewController.h"
 #include "app/pickers/IconHelperViewController.h"
 #include "app/root/MainWindow.h"
 
@@ -24,7 +25,8 @@ protected:
         return user;
     }
 
-    // Picks `image` from the image file dialog after pressing `button`.
+    // Picks an image from the image file dialog after pressing `button` and
+    // chooses the crop screen's frame as it opens.
     void pickImageWith(QPushButton* button, const QColor& colour)
     {
         QImage image(120, 80, QImage::Format_RGB32);
@@ -34,6 +36,10 @@ protected:
         platform_.fileDialogs().setNextFileName(file);
         platform_.alerts().setNextAnswer("Gallery");
         QTest::mouseClick(button, Qt::LeftButton);
+        CropViewController* crop = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (crop = qobject_cast<CropViewController*>(editor_->presentedViewController())); }));
+        QTest::mouseClick(crop->findChild<QPushButton*>("bChoose"), Qt::LeftButton);
     }
 
     SignedInBackend backend_;
@@ -110,7 +116,7 @@ TEST_F(CloudEditingTest, AnImageUploadedForAnEntryBecomesItsIconAndJoinsMyAssets
     auto* library = qobject_cast<IconHelperViewController*>(editor->presentedViewController());
     ASSERT_NE(library, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return library->userImageDownloads.size() == 1; }, 15000));
-    EXPECT_EQ(library->userSectionTitle(), "My Assets (1/50)");
+    EXPECT_EQ(library->titleForHeader(IconHelperViewController::userSection), "My Assets (1/50)");
     EXPECT_TRUE(library->userImageDownloads[0].image);
 }
 

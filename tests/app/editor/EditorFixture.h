@@ -7,6 +7,7 @@
 #include "app/kit/AppSettings.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/list/SignatureEditViewControllerDelegate.h"
+#include "cloud/FirebaseImageManager.h"
 #include "cloud/ImageCache.h"
 #include "cloud/QtSettingsStore.h"
 #include "model/LocalSignatureStore.h"
@@ -58,15 +59,17 @@ inline std::string jsonOf(const Signature& signature)
     return SignatureEncoder::toJsonText(signature);
 }
 
-// Each test gets its own settings file, image cache folder and platform
-// doubles; the editor is pushed on a navigation stack in a shown window,
-// as the signature list pushes it.
+// Each test gets its own settings file (which also keeps the remembered
+// image addresses), image cache folder and platform doubles; the editor is
+// pushed on a navigation stack in a shown window, as the signature list
+// pushes it.
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest()
         : settings_(QString::fromStdString((directory_ / "settings.ini").string()))
     {
         AppSettings::install(&settings_);
+        FirebaseImageManager::shared().setSettingsStore(&settings_);
         ImageCache::shared().setDirectory(directory_ / "images");
         SignatureLists::shared().signatures.clear();
     }
@@ -74,6 +77,7 @@ protected:
     ~EditorTest() override
     {
         delete navigation_;
+        FirebaseImageManager::shared().setSettingsStore(&QtSettingsStore::shared());
         AppSettings::install(nullptr);
     }
 

@@ -10,20 +10,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace inkvane::testing {
 namespace {
 
 class ExportTest : public EditorTest {
 protected:
-    ~ExportTest() override
-    {
-        for (const std::filesystem::path& file : exported_)
-            std::filesystem::remove(file);
-    }
-
     QAction* barAction(const QString& name) { return editor_->findChild<QAction*>(name); }
 
     void chooseExport(const QString& choice)
@@ -38,18 +34,22 @@ protected:
         return editor_ ? qobject_cast<ShareFileViewController*>(editor_->presentedViewController()) : nullptr;
     }
 
-    std::filesystem::path exportedFile()
+    // Where the next export is saved: the answer to its save dialog.
+    std::filesystem::path exportTo(const std::string& name = "exported.json")
+    {
+        const std::filesystem::path file = directory_ / name;
+        platform_.fileDialogs().setNextFileName(QString::fromStdString(file.string()));
+        return file;
+    }
+
+    std::filesystem::path sharedFile()
     {
         // The check below reports a dialog that never came.
         static_cast<void>(QTest::qWaitFor([this] { return shareDialog() != nullptr; }));
         ShareFileViewController* dialog = shareDialog();
         EXPECT_NE(dialog, nullptr);
-        const std::filesystem::path file = dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
-        exported_.push_back(file);
-        return file;
+        return dialog ? std::filesystem::path(dialog->filePath().toStdString()) : std::filesystem::path();
     }
-
-    std::vector<std::filesystem::path> exported_;
 };
 
 TEST_F(ExportTest, ExportChoiceOffersFourActionsInOrder)
@@ -128,28 +128,43 @@ TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
     EXPECT_TRUE(text->hasFocus());
 }
 
-TEST_F(ExportTest, ExportJsonWritesADecodableStampedFileAndOffersToShareIt)
+TEST_F(ExportTest, ExportJsonAsksWhereToSaveThenWritesADecodableFileAndOffersToShareIt)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(2));
+    const std::filesystem::path chosen = exportTo();
     chooseExport("Export JSON (Advanced)");
 
-    const std::filesystem::path file = exportedFile();
+    const auto& request = platform_.fileDialogs().requests().back();
+    EXPECT_TRUE(request.save);
+    const QFileInfo suggested(request.directoryOrPath);
+    EXPECT_EQ(suggested.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(QRegularExpression("^\\d{2}_\\d{2}_\\d{2}_[A-Z][a-z]{2}_\\d{2}_\\d{4}_Inkvane\\.json$")
-                    .match(QString::fromStdString(file.filename().string()))
+                    .match(suggested.fileName())
                     .hasMatch())
-        << file;
-    EXPECT_EQ(file.parent_path(), SignatureExporter::exportDirectory());
-    const std::string text = FileText::read(file);
+        << suggested.fileName().toStdString();
+    EXPECT_EQ(sharedFile(), chosen);
+    const std::string text = FileText::read(chosen);
     EXPECT_NE(text.find("\n  "), std::string::npos) << "pretty-printed";
     EXPECT_EQ(jsonOf(SignatureDecoder::decode(text)), jsonOf(*editor->signature));
+}
+
+TEST_F(ExportTest, CancellingTheSaveDialogWritesNothing)
+{
+    openEditor(sampleSignature(1));
+    chooseExport("Export JSON (Advanced)");
+
+    EXPECT_TRUE(platform_.fileDialogs().requests().back().save);
+    EXPECT_EQ(shareDialog(), nullptr);
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Export Signature") << "no failure to report";
 }
 
 TEST_F(ExportTest, ShareDialogSavesACopyCopiesThePathAndOpensTheFolder)
 {
     openEditor(sampleSignature(1));
+    const std::filesystem::path file = exportTo();
     navigation_->perform(MenuCommand::ExportJson);
     settle();
-    const std::filesystem::path file = exportedFile();
+    ASSERT_EQ(sharedFile(), file);
     ShareFileViewController* dialog = shareDialog();
     ASSERT_NE(dialog, nullptr);
 
@@ -168,31 +183,37 @@ TEST_F(ExportTest, ShareDialogSavesACopyCopiesThePathAndOpensTheFolder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return shareDialog() == nullptr; }));
 }
 
-TEST_F(ExportTest, ASaveAsThatCannotBeWrittenIsReported)
+TEST_F(ExportTest, FilesThatCannotBeWrittenAreReported)
 {
     openEditor(sampleSignature(1));
+    exportTo("missing/x.json");
     navigation_->perform(MenuCommand::ExportJson);
     settle();
-    exportedFile();
-    platform_.fileDialogs().setNextFileName(QString::fromStdString((directory_ / "missing" / "x.json").string()));
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Export Failed");
+    EXPECT_EQ(shareDialog(), nullptr);
 
+    exportTo();
+    navigation_->perform(MenuCommand::ExportJson);
+    settle();
+    sharedFile();
+    platform_.fileDialogs().setNextFileName(QString::fromStdString((directory_ / "missing" / "y.json").string()));
     QTest::mouseClick(find<QPushButton>("bSaveAs", shareDialog()), Qt::LeftButton);
-
     EXPECT_EQ(platform_.alerts().last()->request.title, "Could Not Save");
     EXPECT_NE(shareDialog(), nullptr);
 }
 
-TEST_F(ExportTest, TwoExportsInOneSecondShareOneFileName)
+TEST_F(ExportTest, TwoExportsInOneSecondSuggestOneFileName)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(1));
-    const auto first = SignatureExporter(editor).exportJson(*editor->signature);
-    const auto second = SignatureExporter(editor).exportJson(*editor->signature);
-    ASSERT_TRUE(first && second);
-    exported_.push_back(*first);
-    exported_.push_back(*second);
-    if (*first != *second)
+    exportTo();
+    exportTo();
+    ASSERT_TRUE(SignatureExporter(editor).exportJson(*editor->signature));
+    ASSERT_TRUE(SignatureExporter(editor).exportJson(*editor->signature));
+    const auto& requests = platform_.fileDialogs().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    if (requests[0].directoryOrPath != requests[1].directoryOrPath)
         GTEST_SKIP() << "the clock passed a second between the two exports";
-    EXPECT_TRUE(std::filesystem::exists(*second));
+    EXPECT_TRUE(std::filesystem::exists(directory_ / "exported.json"));
 }
 
 TEST_F(ExportTest, HelpSheetLinksEachMailProgramAndClosesByItself)

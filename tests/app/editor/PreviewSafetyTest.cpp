@@ -1,13 +1,17 @@
 // The editor's preview on the real web engine: texts go into the page as
-// generated, but no script of the signature's own runs, and clicking a link
-// in the preview never navigates it.
+// generated, but no script of the signature's own runs, clicking a link in
+// the preview never navigates it, and a burst of changes ends with the
+// page of the newest.
 #include "tests/app/editor/EditorFixture.h"
 
+#include "app/pickers/ColorPickerViewController.h"
 #include "platform/Platform.h"
 #include "platform/WebEnginePreview.h"
 
 #include <QJsonDocument>
+#include <QColorDialog>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -100,6 +104,31 @@ TEST_F(PreviewSafetyTest, ClickingALinkNeverLeavesThePage)
     EXPECT_EQ(evaluate("document.body.getAttribute('data-clicked')").toString(), "yes") << "the click reached the link";
     EXPECT_EQ(loadsStarted, 0);
     EXPECT_EQ(view->url().scheme(), "data") << "still the page the editor loaded";
+}
+
+// Dragging in the colour chooser starts a load for every colour it passes;
+// whatever order the engine finishes them in, the page ends on the last.
+TEST_F(PreviewSafetyTest, ManyQuickChangesEndWithThePageOfTheNewest)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    waitForText("Entry 0");
+    QTest::mouseClick(find<QPushButton>("bBackgroundColor"), Qt::LeftButton);
+    auto* picker = qobject_cast<ColorPickerViewController*>(editor->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+
+    for (int step = 0; step < 40; ++step) {
+        picker->colorPicker()->setCurrentColor(QColor::fromHsv(step * 9, 200, 220));
+        QTest::qWait(step % 3 * 7);
+    }
+    const QString newest = QString::fromStdString(*editor->signature->backgroundColor);
+
+    const auto showsNewest = [&] {
+        return tryEvaluate("document.documentElement.outerHTML").value_or(QVariant()).toString().contains(newest);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(showsNewest, patience)) << "the preview never showed " << newest.toStdString();
+    QTest::qWait(1000);
+    EXPECT_TRUE(showsNewest()) << "an older page replaced the newest";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->hasPendingDeviceWrite(); }, patience));
 }
 
 }  // namespace

@@ -16,12 +16,12 @@ QString htmlOf(const Signature& signature)
 
 using SignatureEditViewControllerTest = EditorTest;
 
-TEST_F(SignatureEditViewControllerTest, OpeningWithoutARecordStartsABlankSignatureTitledEdit)
+TEST_F(SignatureEditViewControllerTest, OpeningWithoutARecordStartsABlankSignatureTitledAdd)
 {
     SignatureEditViewController* editor = openEditor(std::nullopt);
 
     ASSERT_TRUE(editor->signature);
-    EXPECT_EQ(editor->navigationTitle(), "Edit");
+    EXPECT_EQ(editor->navigationTitle(), "Add");
     EXPECT_EQ(editor->signature->logoUrl, AppConfig::load().placeholderLogoUrl);
     EXPECT_TRUE(editor->signature->entries.empty());
     EXPECT_TRUE(editor->signature->shouldShowLogoDivider);
@@ -33,12 +33,12 @@ TEST_F(SignatureEditViewControllerTest, OpeningWithoutARecordStartsABlankSignatu
     EXPECT_EQ(editor->tableView()->numberOfEntryRows(), 0);
 }
 
-TEST_F(SignatureEditViewControllerTest, OpeningWithARecordShowsItTitledAdd)
+TEST_F(SignatureEditViewControllerTest, OpeningWithARecordShowsItTitledEdit)
 {
     const Signature signature = sampleSignature(3);
     SignatureEditViewController* editor = openEditor(signature);
 
-    EXPECT_EQ(editor->navigationTitle(), "Add");
+    EXPECT_EQ(editor->navigationTitle(), "Edit");
     EXPECT_EQ(jsonOf(*editor->signature), jsonOf(signature));
     ASSERT_EQ(editor->tableView()->numberOfEntryRows(), 3);
     EXPECT_EQ(entryField(2, "tfText")->text(), "Entry 2");

@@ -88,6 +88,53 @@ TEST_F(SignatureEntryTableViewCellTest, EndingAnEditReadsEveryFieldWithItsFallba
     EXPECT_EQ(entry().rowDividerHeight, 0.5);
 }
 
+TEST_F(SignatureEntryTableViewCellTest, NumberFieldsTakeOnlyNumbersOfTheirRange)
+{
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"tfRow", "-5", "5"},
+        {"tfColumn", "1234", "12"},
+        {"tfPadding", "20px", "20"},
+        {"tfCustomIconSize", "500", "200"},
+        {"tfRowDividerHeight", "99.999", "20.0"},
+        {"tfRowDividerWidth", "99999999999", "2000"},
+    };
+    openEditor(sampleSignature(1));
+    for (const Case& c : cases) {
+        typeInto(entryField(0, c.field), c.typed);
+        EXPECT_EQ(entryField(0, c.field)->text(), c.shown) << c.field << " <- " << c.typed;
+    }
+    EXPECT_EQ(entry().row, 5);
+    EXPECT_EQ(entry().column, 12);
+    EXPECT_EQ(entry().padding, 20);
+    EXPECT_EQ(entry().iconSize, 200);
+    EXPECT_EQ(entry().rowDividerHeight, 20.0);
+    EXPECT_EQ(entry().rowDividerWidth, 2000);
+}
+
+TEST_F(SignatureEntryTableViewCellTest, ThePreviewFollowsTypingAndTheEditEndStoresIt)
+{
+    openEditor(sampleSignature(1));
+    FormTextField* text = entryField(0, "tfText");
+    text->setFocus();
+    const int loads = preview().loadCount();
+
+    QTest::keyClicks(text, " and more");
+    EXPECT_EQ(preview().loadCount(), loads) << "nothing before the pause";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview().loadCount() == loads + 1; }, 2000));
+
+    EXPECT_TRUE(preview().html().contains("Entry 0 and more"));
+    EXPECT_EQ(entry().detailText, "Entry 0") << "the working copy changes when the edit ends";
+    EXPECT_TRUE(AppSettings::localSignatures().loadLocalSignatures().empty()) << "nothing stored yet";
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(entry().detailText, "Entry 0 and more");
+    EXPECT_EQ(storedSignatures().at(0).entries[0].detailText, "Entry 0 and more");
+}
+
 TEST_F(SignatureEntryTableViewCellTest, PositionMenuShowsAndSetsTheBand)
 {
     Signature signature = sampleSignature(1);
@@ -103,9 +150,12 @@ TEST_F(SignatureEntryTableViewCellTest, PositionMenuShowsAndSetsTheBand)
     EXPECT_EQ(actions[0]->text(), "Above Logo");
     EXPECT_EQ(actions[1]->text(), "Next to Logo");
     EXPECT_EQ(actions[2]->text(), "Below Logo");
-    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_TRUE(actions[0]->isChecked()) << "an entry flagged for both bands shows above the logo";
     EXPECT_FALSE(actions[1]->isChecked());
-    EXPECT_TRUE(actions[2]->isChecked());
+    EXPECT_FALSE(actions[2]->isChecked()) << "one band is marked, as a radio choice";
+    EXPECT_GE(position->menu()->sizeHint().width(),
+              position->menu()->fontMetrics().horizontalAdvance("Choose Entry Position"))
+        << "the title is not clipped";
 
     actions[1]->trigger();
     EXPECT_EQ(entry().isTopEntry, false);

@@ -5,6 +5,7 @@
 #include "app/pickers/ColorPickerViewController.h"
 #include "app/pickers/ImagePickerManager.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace inkvane::testing {
@@ -49,21 +50,30 @@ struct FieldCase {
 
 std::string number(std::int64_t value) { return std::to_string(value); }
 
-TEST_F(SignatureHeaderTableViewCellTest, EachFieldStoresItsValueOrItsFallback)
+// Number fields refuse what is not part of a number in their range (signs,
+// letters, digits beyond the largest value: typing only those leaves the
+// field as it was), bring what is typed into the range, and fall back to
+// their default when left empty.
+TEST_F(SignatureHeaderTableViewCellTest, EachFieldStoresItsValueWithinItsRangeOrItsFallback)
 {
     const FieldCase cases[] = {
         {"tfLogoSize", "120", [](const Signature& s) { return number(s.logoSize); }, "120", "120"},
         {"tfLogoSize", "", [](const Signature& s) { return number(s.logoSize); }, "15", "15"},
-        {"tfLogoSize", "80px", [](const Signature& s) { return number(s.logoSize); }, "15", "15"},
-        {"tfSpacingFromLogoToContent", "-4", [](const Signature& s) { return number(s.logoSpacingFromContent); }, "-4", "-4"},
+        {"tfLogoSize", "80px", [](const Signature& s) { return number(s.logoSize); }, "80", "80"},
+        {"tfLogoSize", "99999999999", [](const Signature& s) { return number(s.logoSize); }, "1000", "1000"},
+        {"tfLogoSize", "0", [](const Signature& s) { return number(s.logoSize); }, "1", "1"},
+        {"tfSpacingFromLogoToContent", "-4", [](const Signature& s) { return number(s.logoSpacingFromContent); }, "4", "4"},
+        {"tfSpacingFromLogoToContent", "500", [](const Signature& s) { return number(s.logoSpacingFromContent); }, "200", "200"},
         {"tfContentSpacing", "1.5", [](const Signature& s) { return number(s.contentPadding); }, "15", "15"},
         {"tfLogoDividerWidth", "2.5", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "2.500000", "2.5"},
-        {"tfLogoDividerWidth", "abc", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "1.000000", "1.0"},
-        {"tfLogoDividerWidth", "1e999", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "1.000000", "1.0"},
+        {"tfLogoDividerWidth", "abc", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "2.500000", "2.5"},
+        {"tfLogoDividerWidth", "1e999", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "19.000000", "19.0"},
+        {"tfLogoDividerWidth", "35", [](const Signature& s) { return std::to_string(*s.logoDividerWidth); }, "20.000000", "20.0"},
         {"tfContentDividerWidth", "", [](const Signature& s) { return number(*s.contentDividerWidth); }, "1", "1"},
         {"tfContentDividerWidth", "300", [](const Signature& s) { return number(*s.contentDividerWidth); }, "300", "300"},
         {"tfContentDividerHeight", "0.5", [](const Signature& s) { return std::to_string(*s.contentDividerHeight); }, "0.500000", "0.5"},
-        {"tfContentDividerHeight", "x", [](const Signature& s) { return std::to_string(*s.contentDividerHeight); }, "1.000000", "1.0"},
+        {"tfContentDividerHeight", "x", [](const Signature& s) { return std::to_string(*s.contentDividerHeight); }, "0.500000", "0.5"},
+        {"tfContentDividerHeight", "", [](const Signature& s) { return std::to_string(*s.contentDividerHeight); }, "1.000000", "1.0"},
         {"tfLogoLink", "", [](const Signature& s) { return "[" + s.logoLink.value_or("absent") + "]"; }, "[]", ""},
         {"tfLogoLink", "example.com", [](const Signature& s) { return *s.logoLink; }, "example.com", "example.com"},
         {"tfLogo", "", [](const Signature& s) { return "[" + s.logoUrl.value_or("absent") + "]"; }, "[]", ""},
@@ -75,6 +85,54 @@ TEST_F(SignatureHeaderTableViewCellTest, EachFieldStoresItsValueOrItsFallback)
         EXPECT_EQ(headerField(c.field)->text(), c.shownAfter) << c.field << " <- " << c.typed;
     }
     EXPECT_EQ(jsonOf(storedSignatures().at(0)), jsonOf(working()));
+}
+
+// While the user types, the preview shows the text after each pause; the
+// working copy and the device keep the record until the edit ends.
+TEST_F(SignatureHeaderTableViewCellTest, ThePreviewFollowsTypingBeforeTheEditEnds)
+{
+    openEditor(sampleSignature(0));
+    FormTextField* size = headerField("tfLogoSize");
+    size->setFocus();
+    const int loads = preview().loadCount();
+    const std::int64_t before = working().logoSize;
+    ASSERT_FALSE(preview().html().contains("123"));
+
+    size->selectAll();
+    QTest::keyClicks(size, "123");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview().loadCount() > loads; }, 2000));
+
+    EXPECT_TRUE(preview().html().contains("123")) << "the logo is drawn 123 wide";
+    EXPECT_EQ(working().logoSize, before) << "nothing is stored while typing";
+    EXPECT_FALSE(editor_->hasPendingDeviceWrite());
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(working().logoSize, 123);
+    EXPECT_EQ(storedSignatures().at(0).logoSize, 123);
+}
+
+// A logo address that could not be fetched (offline, say) is fetched again
+// when the address is entered again.
+TEST_F(SignatureHeaderTableViewCellTest, ALogoThatFailedToLoadIsFetchedAgainWhenItsAddressIsEnteredAgain)
+{
+    const std::filesystem::path logo = directory_ / "logo.png";
+    const QString address = QUrl::fromLocalFile(QString::fromStdString(logo.string())).toString();
+    Signature signature = sampleSignature(0);
+    signature.logoUrl = address.toStdString();
+    openEditor(signature);
+    auto* thumbnail = find<QLabel>("ivLogo");
+    QTest::qWait(500);
+    ASSERT_EQ(thumbnail->text(), "No image") << "the file is not there yet";
+
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(QString::fromStdString(logo.string())));
+    editor_->tableView()->reloadData();
+    QTest::qWait(200);
+    EXPECT_TRUE(thumbnail->pixmap().isNull()) << "a refresh alone does not fetch again";
+
+    typeInto(headerField("tfLogo"), address);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !thumbnail->pixmap().isNull(); }, 5000));
 }
 
 TEST_F(SignatureHeaderTableViewCellTest, EndingAnUnchangedDefaultStoresTheDefault)

@@ -1,6 +1,5 @@
 #include "tests/app/editor/EditorFixture.h"
 
-#include "app/kit/ModalSheet.h"
 #include "app/kit/ToggleSwitch.h"
 #include "app/pickers/ColorPickerViewController.h"
 #include "app/pickers/GoogleFontsViewController.h"
@@ -13,7 +12,7 @@
 #include <QListWidget>
 #include <QMediaDevices>
 #include <QPushButton>
-#include <QStandardPaths>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -91,24 +90,77 @@ TEST_F(PickersTest, FontPickerStartsFromTheEntryAndReportsEveryChoice)
     EXPECT_EQ(storedSignatures().at(0).entries[0].fontFamily, "Arial");
 }
 
-TEST_F(PickersTest, ClosingTheFontPickerUntouchedReportsTheEntrysFamilyOnce)
+// Done, Escape and the panel's close button all end with one last report.
+TEST_F(PickersTest, EveryWayOfClosingTheFontPickerReportsOnceMore)
 {
+    const std::function<void(GoogleFontsViewController*)> closings[] = {
+        [this](GoogleFontsViewController* picker) {
+            QTest::mouseClick(find<QPushButton>("bDismiss", picker), Qt::LeftButton);
+        },
+        [this](GoogleFontsViewController* picker) {
+            QTest::keyClick(find<QLineEdit>("searchBar", picker), Qt::Key_Escape);
+        },
+        [this](GoogleFontsViewController*) {
+            QTest::mouseClick(find<QToolButton>("bClosePanel"), Qt::LeftButton);
+        },
+    };
     Signature signature = sampleSignature(1);
     signature.entries[0].fontFamily.reset();
+    signature.entries[0].fontVariant = "700";
     openEditor(signature);
-    QTest::mouseClick(find<QPushButton>("bChangeFont", entryRow(0)), Qt::LeftButton);
-    auto* picker = presented<GoogleFontsViewController>();
-    ASSERT_NE(picker, nullptr);
-    const int loads = preview().loadCount();
+    for (const auto& close : closings) {
+        editor_->signature->entries[0].fontVariant = "700";
+        QTest::mouseClick(find<QPushButton>("bChangeFont", entryRow(0)), Qt::LeftButton);
+        auto* picker = presented<GoogleFontsViewController>();
+        ASSERT_NE(picker, nullptr);
+        settle();
+        const int loads = preview().loadCount();
 
-    QTest::mouseClick(find<QPushButton>("bDismiss", picker), Qt::LeftButton);
-    settle();
+        close(picker);
+        settle();
 
-    EXPECT_EQ(entry().fontFamily, "");
-    EXPECT_EQ(entry().fontVariant, "");
-    EXPECT_EQ(preview().loadCount(), loads + 1);
+        EXPECT_EQ(editor_->presentedViewController(), nullptr);
+        EXPECT_EQ(entry().fontFamily, "") << "the entry had no family";
+        EXPECT_EQ(entry().fontVariant, "") << "the report sends an empty variant";
+        EXPECT_EQ(preview().loadCount(), loads + 1);
+    }
 }
 
+// The pickers open below the preview, beside the form, which waits for
+// them; the preview stays in view and follows their choices.
+TEST_F(PickersTest, PickersOpenBesideTheFormAndNeverOverThePreview)
+{
+    const std::pair<QString, QString> openers[] = {
+        {"bChangeFont", "GoogleFontsViewController"},
+        {"bChangeTextColor", "ColorPickerViewController"},
+        {"bChangeImage", "IconHelperViewController"},
+    };
+    openEditor(sampleSignature(1));
+    editor_->window()->resize(1200, 800);
+    auto* area = find<QWidget>("vPickerArea");
+    auto* previewView = editor_->wkSignaturePreview();
+    for (const auto& [button, screen] : openers) {
+        QTest::mouseClick(find<QPushButton>(button, entryRow(0)), Qt::LeftButton);
+        settle();
+        ViewController* picker = editor_->presentedViewController();
+        ASSERT_NE(picker, nullptr) << button.toStdString();
+        EXPECT_EQ(picker->objectName(), screen);
+        EXPECT_TRUE(area->isAncestorOf(picker)) << screen.toStdString();
+        EXPECT_EQ(picker->window(), editor_->window()) << "no sheet over the window";
+        const QRect pickerRect(picker->mapTo(editor_, QPoint(0, 0)), picker->size());
+        const QRect previewRect(previewView->mapTo(editor_, QPoint(0, 0)), previewView->size());
+        EXPECT_FALSE(pickerRect.intersects(previewRect)) << screen.toStdString();
+        EXPECT_GE(previewRect.height(), SignatureEditViewController::minimumPreviewHeight - 2);
+        EXPECT_TRUE(previewView->isVisible());
+        EXPECT_FALSE(editor_->tableView()->isEnabled()) << "the form waits for the picker";
+
+        QTest::keyClick(picker, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(editor_->presentedViewController(), nullptr) << screen.toStdString();
+        EXPECT_FALSE(area->isVisible());
+        EXPECT_TRUE(editor_->tableView()->isEnabled());
+    }
+}
 struct ColourCase {
     ChangingColorFor target;
     bool withEntry;
@@ -175,7 +227,9 @@ TEST_F(PickersTest, ColourPickerReportsLiveAndAgainWhenDone)
     EXPECT_EQ(editor_->presentedViewController(), nullptr);
 }
 
-TEST_F(PickersTest, ClosingTheColourSheetKeepsWhatWasReportedAndReportsNothingMore)
+// Escape typed inside the embedded chooser closes the whole picker: the
+// colours reported stay, nothing more is reported.
+TEST_F(PickersTest, EscapeInTheColourChooserClosesThePickerAndKeepsWhatWasReported)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(0));
     QTest::mouseClick(find<QPushButton>("bBackgroundColor"), Qt::LeftButton);
@@ -183,48 +237,46 @@ TEST_F(PickersTest, ClosingTheColourSheetKeepsWhatWasReportedAndReportsNothingMo
     ASSERT_NE(picker, nullptr);
     picker->colorPicker()->setCurrentColor(QColor("#0000ff"));
     const int loads = preview().loadCount();
+    QLineEdit* hexField = picker->colorPicker()->findChild<QLineEdit*>();
+    ASSERT_NE(hexField, nullptr);
+    hexField->setFocus();
 
-    auto* sheet = qobject_cast<ModalSheet*>(picker->window());
-    ASSERT_NE(sheet, nullptr);
-    QTest::keyClick(sheet, Qt::Key_Escape);
+    QTest::keyClick(hexField, Qt::Key_Escape);
     settle();
 
     EXPECT_EQ(editor->signature->backgroundColor, "#0000ff");
     EXPECT_EQ(preview().loadCount(), loads);
     EXPECT_EQ(editor->presentedViewController(), nullptr);
+    EXPECT_FALSE(find<QWidget>("vPickerArea")->isVisible());
 }
 
-TEST_F(PickersTest, GalleryImageIsCroppedSquareAroundItsCentre)
+// A background can go back to transparent; a text colour cannot vanish.
+TEST_F(PickersTest, NoColourIsOfferedWhereTheTargetMayBeTransparent)
 {
-    QImage wide(200, 100, QImage::Format_RGB32);
-    wide.fill(Qt::white);
-    const QImage cropped = ImagePickerManager::croppedToAspectRatio(wide, QSizeF(10, 10));
-    EXPECT_EQ(cropped.size(), QSize(100, 100));
-    EXPECT_EQ(ImagePickerManager::croppedToAspectRatio(QImage(90, 300, QImage::Format_RGB32), QSizeF(1, 1)).size(),
-              QSize(90, 90));
-}
+    Signature signature = sampleSignature(1);
+    signature.backgroundColor = "#ffeedd";
+    SignatureEditViewController* editor = openEditor(signature);
+    QTest::mouseClick(find<QPushButton>("bChangeTextColor", entryRow(0)), Qt::LeftButton);
+    auto* textPicker = presented<ColorPickerViewController>();
+    ASSERT_NE(textPicker, nullptr);
+    EXPECT_FALSE(find<QPushButton>("bNoColor", textPicker)->isVisible());
+    EXPECT_FALSE(textPicker->colorPicker()->testOption(QColorDialog::ShowAlphaChannel));
+    QTest::mouseClick(find<QPushButton>("bDone", textPicker), Qt::LeftButton);
+    settle();
 
-TEST_F(PickersTest, GalleryHandsTheCroppedFileImageToTheCallback)
-{
-    openEditor(sampleSignature(0));
-    QImage tall(60, 120, QImage::Format_RGB32);
-    tall.fill(Qt::green);
-    const QString file = QString::fromStdString((directory_ / "tall.png").string());
-    ASSERT_TRUE(tall.save(file));
-    std::optional<QImage> picked;
-    ImagePickerManager& manager = ImagePickerManager::shared();
-    manager.viewController = editor_.data();
-    manager.aspectRatio = QSizeF(10, 10);
-    manager.pickImageCallback = [&picked](const QImage& image) { picked = image; };
-    platform_.fileDialogs().setNextFileName(file);
+    QTest::mouseClick(find<QPushButton>("bBackgroundColor"), Qt::LeftButton);
+    auto* picker = presented<ColorPickerViewController>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->colorPicker()->testOption(QColorDialog::ShowAlphaChannel));
+    const int loads = preview().loadCount();
+    QTest::mouseClick(find<QPushButton>("bNoColor", picker), Qt::LeftButton);
+    EXPECT_EQ(editor->signature->backgroundColor, "00FFFFFF");
+    EXPECT_EQ(preview().loadCount(), loads + 1);
 
-    platform_.alerts().present(editor_, manager.alert());
-    answerLastAlert("Gallery");
-
-    ASSERT_TRUE(picked);
-    EXPECT_EQ(picked->size(), QSize(60, 60));
-    EXPECT_EQ(platform_.fileDialogs().requests().back().directoryOrPath,
-              QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    QTest::mouseClick(find<QPushButton>("bDone", picker), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor->signature->backgroundColor, "00FFFFFF") << "Done reports the transparent choice again";
+    EXPECT_EQ(storedSignatures().at(0).backgroundColor, "00FFFFFF");
 }
 
 TEST_F(PickersTest, AFileThatIsNotAnImageIsReportedAndNothingIsPicked)
@@ -261,22 +313,6 @@ TEST_F(PickersTest, CameraWithoutADeviceWarns)
     EXPECT_EQ(warning->request.buttonTitles(), QStringList{"OK"});
 }
 
-TEST_F(PickersTest, PreviousUploadsChosenWhilePickingAnIconSetTheLogo)
-{
-    SignatureEditViewController* editor = openEditor(sampleSignature(1));
-    QTest::mouseClick(find<QPushButton>("bAddImageTapped", entryRow(0)), Qt::LeftButton);
-    answerLastAlert("My Previous Uploads");
-    auto* library = presented<IconHelperViewController>();
-    ASSERT_NE(library, nullptr);
-    EXPECT_EQ(library->imageOptions, IconHelperViewController::ImageOptions::All);
-    EXPECT_EQ(library->delegate, static_cast<IconHelperViewControllerDelegate*>(editor));
-
-    library->delegate->didChooseImage(ImageDownload{std::nullopt, FirebaseImageInfo{"1.jpeg", QUrl("https://x.test/1.jpeg")}, {}});
-
-    EXPECT_EQ(editor->signature->logoUrl, "https://x.test/1.jpeg");
-    EXPECT_FALSE(entry().iconUrl);
-}
-
 TEST_F(PickersTest, IconLibraryClearReportsNoneAndCancelReportsNothing)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(1));
@@ -291,7 +327,7 @@ TEST_F(PickersTest, IconLibraryClearReportsNoneAndCancelReportsNothing)
     auto* library = presented<IconHelperViewController>();
     ASSERT_NE(library, nullptr);
     settle();
-    EXPECT_EQ(library->userSectionTitle(), "My Assets (0/50)");
+    EXPECT_EQ(library->titleForHeader(IconHelperViewController::userSection), "My Assets (0/50)");
     QTest::mouseClick(find<QPushButton>("bClear", library), Qt::LeftButton);
     settle();
     EXPECT_FALSE(entry().iconUrl);
