@@ -11,28 +11,20 @@
 #include "app/list/SignatureTableViewController.h"
 #include "app/root/AppScreens.h"
 #include "app/root/MainWindow.h"
-#include "cloud/FirebaseApp.h"
-#include "cloud/FirebaseAuthManager.h"
+#include "bench/app/BenchmarkAccount.h"
 #include "cloud/FirebaseManager.h"
-#include "cloud/MemoryCredentialStore.h"
 #include "cloud/QtSettingsStore.h"
-#include "cloud/RestClient.h"
 #include "model/SignatureLists.h"
 #include "platform/WebEngineProcesses.h"
 #include "platform/WebPreview.h"
-#include "server/InkvaneServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
-#include <QEventLoop>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <functional>
 
 using namespace inkvane;
 
@@ -43,26 +35,6 @@ constexpr int signatureCount = 200;
 constexpr const char* logoDataUrl =
     "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
     "<rect width='120' height='120' rx='24' fill='%230E326A'/></svg>";
-
-// Runs the event loop until `done` holds. Unlike QTest::qWaitFor it never
-// sleeps between events, which would starve the web engine's messages on
-// the main thread and slow every page load down.
-bool waitFor(const std::function<bool()>& done, int milliseconds = 60000)
-{
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > milliseconds)
-            loop.quit();
-    });
-    poll.start(5);
-    loop.exec();
-    return done();
-}
 
 Signature sampleSignature(int number)
 {
@@ -106,51 +78,19 @@ double residentMiB(qint64 pid, bool withChildren = true)
     return total;
 }
 
-class AccountWithSignatures {
-public:
-    AccountWithSignatures()
-    {
-        ServerOptions options;
-        options.dataDirectory = data_.filePath(QStringLiteral("backend")).toStdString();
-        server_ = std::make_unique<InkvaneServer>(options);
-        server_->start();
-        FirebaseApp::configure(ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), server_->port(),
-                                                               QString::fromStdString(options.projectId),
-                                                               QString::fromStdString(options.bucket)),
-                               std::make_unique<MemoryCredentialStore>());
-        signUp();
-        int stored = 0;
-        for (int i = 0; i < signatureCount; ++i)
-            FirebaseManager::shared().addEmailSignature(sampleSignature(i), [&stored](auto) { ++stored; });
-        waitFor([&] { return stored == signatureCount; });
-    }
-    ~AccountWithSignatures()
-    {
-        RestClient::clearConnectionCaches();
-        server_->stop();
-    }
-
-private:
-    void signUp()
-    {
-        bool done = false;
-        FirebaseAuthManager::shared().createAccount("bench@example.com", "bench-password", [&done](auto, auto) {
-            FirebaseManager::shared().createNewFirebaseUser([&done](auto user, auto) {
-                FirebaseManager::shared().currentUser = user;
-                done = true;
-            });
-        });
-        waitFor([&] { return done; });
-    }
-
-    QTemporaryDir data_;
-    std::unique_ptr<InkvaneServer> server_;
-};
+// The benchmark's account, holding `signatureCount` signatures.
+void storeSignatures()
+{
+    int stored = 0;
+    for (int i = 0; i < signatureCount; ++i)
+        FirebaseManager::shared().addEmailSignature(sampleSignature(i), [&stored](auto) { ++stored; });
+    bench::waitFor([&] { return stored == signatureCount; });
+}
 
 // Waits until the preview of every row in view has loaded its page.
 bool waitForVisiblePreviews(PreviewTableView* table)
 {
-    return waitFor([table] {
+    return bench::waitFor([table] {
         for (SignatureTableViewCell* cell : table->visibleCells()) {
             if (!cell->property("loaded").toBool())
                 return false;
@@ -181,7 +121,8 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDirectory;
     QtSettingsStore settings(settingsDirectory.filePath(QStringLiteral("settings.ini")));
     AppSettings::install(&settings);
-    AccountWithSignatures account;
+    bench::BenchmarkAccount account;
+    storeSignatures();
     LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());
     AppScreens::registerAll();
 
@@ -196,7 +137,7 @@ int main(int argc, char** argv)
     });
     QObject::connect(list->tableView, &PreviewTableView::painted, [&] { watchLoads(list->tableView); });
     window.show();
-    if (!waitFor([&] { return firstPaint >= 0; })) {
+    if (!bench::waitFor([&] { return firstPaint >= 0; })) {
         std::fprintf(stderr, "the rows were never painted\n");
         return 1;
     }
@@ -205,7 +146,7 @@ int main(int argc, char** argv)
     const qint64 previewsLoaded = clock.elapsed();
     QElapsedTimer settle;
     settle.start();
-    waitFor([&] { return settle.elapsed() > SignatureTableViewCell::zoomDelayMs + 200; });
+    bench::waitFor([&] { return settle.elapsed() > SignatureTableViewCell::zoomDelayMs + 200; });
     const double memoryOpened = residentMiB(QCoreApplication::applicationPid());
     const double applicationOnly = residentMiB(QCoreApplication::applicationPid(), false);
     if (!screenshot.isEmpty())
