@@ -18,6 +18,7 @@ void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirec
     options.port = port;
     options.projectId = projectId;
     options.bucket = storageBucket;
+    options.emulatorEndpoints = true;
     auto server = std::make_unique<InkvaneServer>(options);
     server->start();
     server_ = std::move(server);

@@ -107,6 +107,7 @@ std::optional<Account> AccountStore::insert(const Account& account)
         insert.run();
         return true;
     });
+    m_validSince.forget(account.uid);
     return inserted ? std::optional(account) : std::nullopt;
 }
 
@@ -162,13 +163,29 @@ void AccountStore::changePassword(const std::string& uid, const std::string& pas
             .run();
         connection.prepare("DELETE FROM refresh_tokens WHERE uid = ?1").bind(1, uid).run();
     });
+    m_validSince.forget(uid);
 }
 
 bool AccountStore::remove(const std::string& uid)
 {
-    return m_database.write([&](Connection& connection) {
+    const bool removed = m_database.write([&](Connection& connection) {
         connection.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
         return connection.changes() > 0;
+    });
+    m_validSince.forget(uid);
+    return removed;
+}
+
+std::optional<std::int64_t> AccountStore::validSince(const std::string& uid)
+{
+    return m_validSince.get(uid, [this](const std::string& account) -> std::optional<std::int64_t> {
+        auto connection = m_database.connection();
+        auto query = connection->prepare("SELECT valid_since FROM accounts WHERE uid = ?1");
+        query.bind(1, account);
+        if (!query.step()) {
+            return std::nullopt;
+        }
+        return query.integer(0);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Database.h"
+#include "server/ValidSinceCache.h"
 
 #include <chrono>
 #include <cstdint>
@@ -44,6 +45,10 @@ public:
     void changePassword(const std::string& uid, const std::string& passwordHash);
     // Removes the account with its tokens and codes; false when there was none.
     bool remove(const std::string& uid);
+    // The moment (seconds since the epoch) from which the account's ID
+    // tokens count: tokens issued earlier were revoked by a password reset.
+    // None when there is no such account. Cheap: kept in memory.
+    std::optional<std::int64_t> validSince(const std::string& uid);
 
     std::string issueRefreshToken(const std::string& uid);
     std::optional<std::string> uidOfRefreshToken(const std::string& refreshToken);
@@ -66,6 +71,7 @@ private:
     std::optional<Account> insert(const Account& account);
 
     Database& m_database;
+    ValidSinceCache m_validSince;
 };
 
 }  // namespace inkvane

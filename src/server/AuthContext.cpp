@@ -2,7 +2,8 @@
 
 namespace inkvane {
 
-AuthContext AuthContext::fromHeader(const std::string& authorization, const TokenSigner& signer)
+AuthContext AuthContext::fromHeader(const std::string& authorization, const TokenSigner& signer,
+                                    AccountStore& accounts)
 {
     AuthContext context;
     if (authorization.empty()) {
@@ -15,7 +16,10 @@ AuthContext AuthContext::fromHeader(const std::string& authorization, const Toke
         }
     }
     auto verification = signer.verify(token);
-    if (verification.outcome == TokenSigner::Outcome::Valid) {
+    const auto validSince = verification.outcome == TokenSigner::Outcome::Valid
+        ? accounts.validSince(verification.claims.uid)
+        : std::nullopt;
+    if (validSince && verification.claims.issuedAt >= *validSince) {
         context.m_state = State::SignedIn;
         context.m_uid = std::move(verification.claims.uid);
     } else {

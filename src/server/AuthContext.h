@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/AccountStore.h"
 #include "server/TokenSigner.h"
 
 #include <string>
@@ -7,13 +8,16 @@
 namespace inkvane {
 
 // Who makes a request, from its "Authorization: Bearer <ID token>" (or
-// "Firebase <ID token>", as the storage clients send it) header.
+// "Firebase <ID token>", as the storage clients send it) header. A token
+// counts only while its account exists and was issued since the account's
+// last password reset, as on the account endpoints.
 class AuthContext {
 public:
-    static AuthContext fromHeader(const std::string& authorization, const TokenSigner& signer);
+    static AuthContext fromHeader(const std::string& authorization, const TokenSigner& signer,
+                                  AccountStore& accounts);
 
     bool isSignedIn() const { return m_state == State::SignedIn; }
-    // An invalid or expired token.
+    // An invalid, expired or revoked token.
     bool hasBadToken() const { return m_state == State::BadToken; }
     const std::string& uid() const { return m_uid; }
 

@@ -93,7 +93,7 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
     } else if (action == "signInWithPassword") {
         response = signInWithPassword(request, exchange.clientAddress());
     } else if (action == "sendOobCode") {
-        response = sendOobCode(request, exchange.query("key").value_or(""));
+        response = sendOobCode(request, exchange.query("key").value_or(""), exchange.clientAddress());
     } else if (action == "resetPassword") {
         response = resetPassword(request);
     } else if (action == "signInWithIdp") {
@@ -166,8 +166,8 @@ json AuthEndpoints::signInWithPassword(const json& request, const std::string& c
     const bool passwordMatches = account && account->passwordHash
         && PasswordHasher::verify(*account->passwordHash, password);
     if (!passwordMatches) {
-        m_context.failedSignInsByEmail.recordFailure(email);
-        m_context.failedSignInsByAddress.recordFailure(clientAddress);
+        m_context.failedSignInsByEmail.record(email);
+        m_context.failedSignInsByAddress.record(clientAddress);
         throw ApiError::auth(account ? "INVALID_PASSWORD" : "EMAIL_NOT_FOUND");
     }
     m_context.failedSignInsByEmail.forget(email);
@@ -176,12 +176,20 @@ json AuthEndpoints::signInWithPassword(const json& request, const std::string& c
     return response;
 }
 
-json AuthEndpoints::sendOobCode(const json& request, const std::string& apiKey)
+json AuthEndpoints::sendOobCode(const json& request, const std::string& apiKey, const std::string& clientAddress)
 {
     if (textField(request, "requestType") != "PASSWORD_RESET") {
         throw ApiError::auth("INVALID_REQ_TYPE : Unsupported request parameters.");
     }
     const std::string email = checkedEmail(request);
+    // Every request counts, whether or not the address has an account, so
+    // that neither a mailbox nor the mail server can be flooded.
+    if (!m_context.resetEmailsByEmail.allows(email) || !m_context.resetEmailsByAddress.allows(clientAddress)) {
+        throw ApiError::auth("TOO_MANY_ATTEMPTS_TRY_LATER : Too many password reset e-mails were asked for. Try "
+                             "again later.");
+    }
+    m_context.resetEmailsByEmail.record(email);
+    m_context.resetEmailsByAddress.record(clientAddress);
     const auto account = m_context.accounts.byEmail(email);
     if (!account) {
         throw ApiError::auth("EMAIL_NOT_FOUND");

@@ -31,7 +31,8 @@ public:
 private:
     nlohmann::json signUp(const nlohmann::json& request);
     nlohmann::json signInWithPassword(const nlohmann::json& request, const std::string& clientAddress);
-    nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey);
+    nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey,
+                               const std::string& clientAddress);
     nlohmann::json signInWithIdp(const nlohmann::json& request);
     nlohmann::json lookup(const nlohmann::json& request);
     nlohmann::json deleteAccount(const nlohmann::json& request);

@@ -130,7 +130,8 @@ DocumentEndpoints::Target DocumentEndpoints::parseTarget(std::string_view rest) 
 
 AuthContext DocumentEndpoints::authenticate(const HttpExchange& exchange) const
 {
-    AuthContext auth = AuthContext::fromHeader(exchange.header("Authorization"), m_context.signer);
+    AuthContext auth =
+        AuthContext::fromHeader(exchange.header("Authorization"), m_context.signer, m_context.accounts);
     if (auth.hasBadToken()) {
         throw ApiError::unauthenticated();
     }

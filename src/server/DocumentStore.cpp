@@ -121,15 +121,18 @@ void DocumentStore::checkPrecondition(const DocumentWrite& write, const std::opt
 WriteOutcome DocumentStore::apply(Connection& connection, const DocumentWrite& write, const Authoriser& authorise,
                                   std::int64_t commitTime)
 {
+    // Authorised before the precondition is checked: a refused write must
+    // not tell whether the document exists.
     const auto before = find(connection, write.name.path());
-    checkPrecondition(write, before);
     if (write.kind == DocumentWrite::Kind::Delete) {
         authorise(connection, write, before ? &*before : nullptr, nullptr);
+        checkPrecondition(write, before);
         connection.prepare("DELETE FROM documents WHERE name = ?1").bind(1, write.name.path()).run();
         return {};
     }
     const json fields = fieldsAfter(write, before, commitTime);
     authorise(connection, write, before ? &*before : nullptr, &fields);
+    checkPrecondition(write, before);
     StoredDocument document{write.name.path(), fields.dump(), before ? before->createTime : commitTime, commitTime};
     store(connection, document, write.name.parent().path());
     return {commitTime, std::move(document), write.requestTimeFields.size()};

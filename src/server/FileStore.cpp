@@ -1,6 +1,7 @@
 #include "server/FileStore.h"
 
 #include "core/FileText.h"
+#include "server/ApiError.h"
 #include "server/Crypto.h"
 #include "server/TimeText.h"
 
@@ -81,7 +82,7 @@ std::optional<StoredObject> FileStore::find(const std::string& name)
 }
 
 StoredObject FileStore::put(const std::string& name, const std::string& bytes, const std::string& contentType,
-                            const nlohmann::json& customMetadata)
+                            const nlohmann::json& customMetadata, std::optional<std::int64_t> ifGenerationMatch)
 {
     StoredObject object;
     object.name = name;
@@ -99,6 +100,9 @@ StoredObject FileStore::put(const std::string& name, const std::string& bytes, c
     try {
         replaced = m_database.write([&](Connection& connection) {
             auto previous = findObject(connection, name);
+            if (ifGenerationMatch && *ifGenerationMatch != (previous ? previous->generation : 0)) {
+                throw ApiError::storage(412, "At least one of the pre-conditions you specified did not hold.");
+            }
             object.timeCreated = object.updated;
             object.downloadTokens = previous ? previous->downloadTokens : Crypto::randomHex(16);
             connection

@@ -35,9 +35,12 @@ public:
     std::optional<StoredObject> find(const std::string& name);
     // Stores the object, replacing an existing one of that name; a
     // replaced object keeps its download tokens, so addresses handed out
-    // stay valid.
+    // stay valid. With `ifGenerationMatch` the object is stored only when
+    // the existing one has that generation (0: only when there is none);
+    // otherwise nothing changes and ApiError 412 is raised.
     StoredObject put(const std::string& name, const std::string& bytes, const std::string& contentType,
-                     const nlohmann::json& customMetadata);
+                     const nlohmann::json& customMetadata,
+                     std::optional<std::int64_t> ifGenerationMatch = std::nullopt);
     bool remove(const std::string& name);
     std::string bytesOf(const StoredObject& object) const;
 

@@ -1,5 +1,7 @@
 #include "server/HttpExchange.h"
 
+#include "server/ClientAddress.h"
+
 #include <algorithm>
 
 namespace inkvane {
@@ -15,10 +17,12 @@ int hexValue(char c)
 
 }  // namespace
 
-HttpExchange::HttpExchange(const httplib::Request& request, httplib::Response& response)
+HttpExchange::HttpExchange(const httplib::Request& request, httplib::Response& response,
+                           const std::vector<std::string>& trustedProxies)
     : m_request(request)
     , m_response(response)
     , m_rawPath(std::string_view(request.target).substr(0, request.target.find('?')))
+    , m_clientAddress(ClientAddress::of(request, trustedProxies))
 {
 }
 
@@ -40,11 +44,7 @@ std::vector<std::string> HttpExchange::queryAll(const std::string& name) const
     return values;
 }
 
-bool HttpExchange::fromLoopback() const
-{
-    const auto& address = m_request.remote_addr;
-    return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
-}
+bool HttpExchange::fromLoopback() const { return ClientAddress::isLoopback(m_clientAddress); }
 
 void HttpExchange::setHeader(const std::string& name, const std::string& value)
 {

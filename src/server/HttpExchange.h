@@ -15,10 +15,11 @@ namespace inkvane {
 
 // One request and its response, with the small conveniences the endpoints
 // share: the raw (still percent-encoded) path, query parameters, the
-// client's address and typed replies.
+// client's address (see ClientAddress) and typed replies.
 class HttpExchange {
 public:
-    HttpExchange(const httplib::Request& request, httplib::Response& response);
+    HttpExchange(const httplib::Request& request, httplib::Response& response,
+                 const std::vector<std::string>& trustedProxies = {});
 
     const std::string& method() const { return m_request.method; }
     const std::string& body() const { return m_request.body; }
@@ -28,7 +29,7 @@ public:
     std::optional<std::string> query(const std::string& name) const;
     std::vector<std::string> queryAll(const std::string& name) const;
     bool fromLoopback() const;
-    const std::string& clientAddress() const { return m_request.remote_addr; }
+    const std::string& clientAddress() const { return m_clientAddress; }
 
     void setHeader(const std::string& name, const std::string& value);
     void replyJson(int status, const std::string& jsonText);
@@ -50,6 +51,7 @@ private:
     const httplib::Request& m_request;
     httplib::Response& m_response;
     std::string_view m_rawPath;
+    std::string m_clientAddress;
 };
 
 }  // namespace inkvane

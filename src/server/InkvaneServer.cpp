@@ -74,7 +74,7 @@ void InkvaneServer::start()
     http->set_keep_alive_timeout(1);
     http->set_tcp_nodelay(true);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        HttpExchange exchange(request, response);
+        HttpExchange exchange(request, response, m_options.trustedProxies);
         dispatch(exchange);
     };
     http->Get(".*", handler);
@@ -173,7 +173,7 @@ void InkvaneServer::route(HttpExchange& exchange)
     if (path.starts_with(storagePrefix)) {
         return m_storage->handle(exchange, path.substr(storagePrefix.size()));
     }
-    if (path.starts_with(emulatorPrefix)) {
+    if (path.starts_with(emulatorPrefix) && m_options.emulatorEndpoints) {
         return m_emulator->handle(exchange, path.substr(emulatorPrefix.size()));
     }
     if (path == resetPagePath) {

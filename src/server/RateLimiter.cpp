@@ -15,51 +15,51 @@ RateLimiter::RateLimiter(int limit, std::chrono::seconds window)
 {
 }
 
-void RateLimiter::dropExpired(std::deque<Clock::time_point>& failures, Clock::time_point now) const
+void RateLimiter::dropExpired(std::deque<Clock::time_point>& events, Clock::time_point now) const
 {
-    while (!failures.empty() && now - failures.front() >= m_window) {
-        failures.pop_front();
+    while (!events.empty() && now - events.front() >= m_window) {
+        events.pop_front();
     }
 }
 
 bool RateLimiter::allows(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
-    const auto found = m_failures.find(key);
-    if (found == m_failures.end()) {
+    const auto found = m_events.find(key);
+    if (found == m_events.end()) {
         return true;
     }
     dropExpired(found->second, Clock::now());
     return static_cast<int>(found->second.size()) < m_limit;
 }
 
-void RateLimiter::recordFailure(const std::string& key)
+void RateLimiter::record(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
     const auto now = Clock::now();
     pruneWhenLarge(now);
-    auto& failures = m_failures[key];
-    dropExpired(failures, now);
-    failures.push_back(now);
-    if (static_cast<int>(failures.size()) > m_limit) {
-        failures.pop_front();
+    auto& events = m_events[key];
+    dropExpired(events, now);
+    events.push_back(now);
+    if (static_cast<int>(events.size()) > m_limit) {
+        events.pop_front();
     }
 }
 
 void RateLimiter::forget(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
-    m_failures.erase(key);
+    m_events.erase(key);
 }
 
 void RateLimiter::pruneWhenLarge(Clock::time_point now)
 {
-    if (m_failures.size() < pruneThreshold) {
+    if (m_events.size() < pruneThreshold) {
         return;
     }
-    for (auto it = m_failures.begin(); it != m_failures.end();) {
+    for (auto it = m_events.begin(); it != m_events.end();) {
         dropExpired(it->second, now);
-        it = it->second.empty() ? m_failures.erase(it) : std::next(it);
+        it = it->second.empty() ? m_events.erase(it) : std::next(it);
     }
 }
 

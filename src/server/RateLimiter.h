@@ -8,8 +8,9 @@
 
 namespace inkvane {
 
-// Counts failures per key (an e-mail address, a client address) in a
-// sliding window and refuses a key that reached its limit.
+// Counts events (failed sign-ins, reset e-mails) per key (an e-mail
+// address, a client address) in a sliding window and refuses a key that
+// reached its limit.
 class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -17,17 +18,17 @@ public:
     RateLimiter(int limit, std::chrono::seconds window);
 
     bool allows(const std::string& key);
-    void recordFailure(const std::string& key);
+    void record(const std::string& key);
     void forget(const std::string& key);
 
 private:
-    void dropExpired(std::deque<Clock::time_point>& failures, Clock::time_point now) const;
+    void dropExpired(std::deque<Clock::time_point>& events, Clock::time_point now) const;
     void pruneWhenLarge(Clock::time_point now);
 
     int m_limit;
     std::chrono::seconds m_window;
     std::mutex m_mutex;
-    std::unordered_map<std::string, std::deque<Clock::time_point>> m_failures;
+    std::unordered_map<std::string, std::deque<Clock::time_point>> m_events;
 };
 
 }  // namespace inkvane

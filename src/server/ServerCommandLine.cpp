@@ -73,6 +73,10 @@ void ServerCommandLine::printUsage(std::ostream& out)
            "  --smtp-from ADDRESS     sender address of reset e-mails\n"
            "  --max-upload BYTES      largest accepted upload (default: 5242880)\n"
            "  --threads N             worker threads, one per open connection (default: 64)\n"
+           "  --trusted-proxy ADDR    a reverse proxy whose X-Forwarded-For names the client\n"
+           "                          (repeatable)\n"
+           "  --emulator-endpoints    list reset codes at /emulator/ to loopback clients, as a\n"
+           "                          local stand-in does (tests, the embedded backend)\n"
            "  --quiet                 no log lines on standard error\n"
            "  -h, --help              show this help\n"
            "  --version               show the version\n";
@@ -121,6 +125,7 @@ ServerCommandLine::Invocation ServerCommandLine::parse(const std::vector<std::st
         {"--smtp-from", [&](auto&, auto& value) { options.smtp.from = value; }},
         {"--max-upload", [&](auto& name, auto& value) { options.limits.maxUploadBytes = numberOf(name, value, 1ULL << 30); }},
         {"--threads", [&](auto& name, auto& value) { options.threads = std::max<std::uint64_t>(4, numberOf(name, value, 4096)); }},
+        {"--trusted-proxy", [&](auto&, auto& value) { options.trustedProxies.push_back(value); }},
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -130,6 +135,8 @@ ServerCommandLine::Invocation ServerCommandLine::parse(const std::vector<std::st
             invocation.version = true;
         } else if (argument == "--quiet") {
             invocation.quiet = true;
+        } else if (argument == "--emulator-endpoints") {
+            options.emulatorEndpoints = true;
         } else if (const auto setter = valued.find(argument); setter != valued.end()) {
             if (i + 1 == arguments.size()) {
                 throw std::invalid_argument(argument + " needs a value");

@@ -29,6 +29,8 @@ struct ServerContext {
                  options.limits.idTokenLifetime)
         , failedSignInsByEmail(options.limits.failedSignInsPerEmail, options.limits.failedSignInWindow)
         , failedSignInsByAddress(options.limits.failedSignInsPerAddress, options.limits.failedSignInWindow)
+        , resetEmailsByEmail(options.limits.resetEmailsPerEmail, options.limits.resetEmailWindow)
+        , resetEmailsByAddress(options.limits.resetEmailsPerAddress, options.limits.resetEmailWindow)
         , apple(options.appleKeySetFile, options.appleAudience)
         , mailer(options.smtp)
     {
@@ -44,6 +46,8 @@ struct ServerContext {
     TokenSigner signer;
     RateLimiter failedSignInsByEmail;
     RateLimiter failedSignInsByAddress;
+    RateLimiter resetEmailsByEmail;
+    RateLimiter resetEmailsByAddress;
     AppleTokenVerifier apple;
     Mailer mailer;
     OobCodeOutbox outbox;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace inkvane {
 
@@ -31,7 +32,16 @@ struct ServerLimits {
     std::chrono::seconds failedSignInWindow{15 * 60};
     std::chrono::seconds idTokenLifetime{3600};
     std::chrono::seconds resetCodeLifetime{3600};
+    // Reset e-mails sent per e-mail address and asked for per client
+    // address within the window.
+    int resetEmailsPerEmail = 5;
+    int resetEmailsPerAddress = 20;
+    std::chrono::seconds resetEmailWindow{60 * 60};
+    // Resumable uploads begun and not yet finished: in all, per account,
+    // and the bytes they may hold in memory together.
     std::size_t maxOpenUploads = 256;
+    std::size_t maxOpenUploadsPerAccount = 8;
+    std::size_t maxOpenUploadBytes = 64 << 20;
 };
 
 struct ServerOptions {
@@ -51,6 +61,11 @@ struct ServerOptions {
     std::string appleAudience;
     SmtpOptions smtp;
     ServerLimits limits;
+    // Serve the endpoints of a local stand-in (the reset codes under
+    // /emulator/, to loopback clients): the embedded backend and tests.
+    bool emulatorEndpoints = false;
+    // Reverse proxies whose X-Forwarded-For names the client (ClientAddress).
+    std::vector<std::string> trustedProxies;
     // Worker threads; each keep-alive connection occupies one while open.
     std::size_t threads = 64;
 };

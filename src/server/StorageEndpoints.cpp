@@ -12,6 +12,7 @@
 #include "server/TimeText.h"
 #include "server/UploadLimit.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace inkvane {
@@ -49,6 +50,22 @@ std::size_t maxResultsOf(const std::optional<std::string>& text)
     return std::min(value, maxListResults);
 }
 
+// The create-only or replace-only precondition of an upload; none when
+// the request sets none.
+std::optional<std::int64_t> generationPrecondition(const HttpExchange& exchange)
+{
+    const auto text = exchange.query("ifGenerationMatch");
+    if (!text) {
+        return std::nullopt;
+    }
+    std::int64_t generation = 0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), generation);
+    if (error != std::errc() || end != text->data() + text->size() || text->empty() || generation < 0) {
+        throw ApiError::storage(400, "Invalid ifGenerationMatch.");
+    }
+    return generation;
+}
+
 // Shown in place under the object's own file name.
 std::string contentDisposition(const std::string& objectName)
 {
@@ -64,7 +81,7 @@ StorageEndpoints::StorageEndpoints(ServerContext& context)
 
 AuthContext StorageEndpoints::authenticate(const HttpExchange& exchange) const
 {
-    return AuthContext::fromHeader(exchange.header("Authorization"), m_context.signer);
+    return AuthContext::fromHeader(exchange.header("Authorization"), m_context.signer, m_context.accounts);
 }
 
 void StorageEndpoints::handle(HttpExchange& exchange, std::string_view rest)
@@ -191,7 +208,8 @@ void StorageEndpoints::upload(HttpExchange& exchange, const AuthContext& auth, s
     }
     const std::string objectName = StorageObjectName::checked(name);
     requireWrite(auth, objectName);
-    store(exchange, objectName, exchange.body(), exchange.header("Content-Type"), json::object());
+    store(exchange, {objectName, exchange.header("Content-Type"), json::object(), auth.uid(), exchange.body(), {},
+                     generationPrecondition(exchange)});
 }
 
 void StorageEndpoints::uploadMultipart(HttpExchange& exchange, const AuthContext& auth, std::string name)
@@ -209,7 +227,8 @@ void StorageEndpoints::uploadMultipart(HttpExchange& exchange, const AuthContext
         const auto partType = (*parts)[1].headers.find("content-type");
         declaredType = partType == (*parts)[1].headers.end() ? "" : partType->second;
     }
-    store(exchange, objectName, (*parts)[1].body, declaredType, customMetadataOf(metadata));
+    store(exchange, {objectName, declaredType, customMetadataOf(metadata), auth.uid(), (*parts)[1].body, {},
+                     generationPrecondition(exchange)});
 }
 
 void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext& auth, std::string name)
@@ -233,11 +252,9 @@ void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext&
     {
         std::lock_guard lock(m_uploadsMutex);
         dropAbandonedUploads();
-        if (m_uploads.size() >= m_context.options.limits.maxOpenUploads) {
-            throw ApiError::storage(429, "Too many uploads in progress.");
-        }
+        refuseWhenTooManyOpenUploads(auth.uid());
         m_uploads[uploadId] = {objectName, contentType, customMetadataOf(metadata), auth.uid(), {},
-                               std::chrono::steady_clock::now()};
+                               std::chrono::steady_clock::now(), generationPrecondition(exchange)};
     }
     const std::string uploadUrl = m_context.publicUrl + "/v0/b/" + HttpExchange::percentEncode(m_context.options.bucket)
         + "/o?name=" + HttpExchange::percentEncode(objectName) + "&upload_id=" + uploadId
@@ -249,10 +266,29 @@ void StorageEndpoints::startResumable(HttpExchange& exchange, const AuthContext&
     exchange.replyEmpty(200);
 }
 
+void StorageEndpoints::refuseWhenTooManyOpenUploads(const std::string& uid) const
+{
+    const auto& limits = m_context.options.limits;
+    const auto ofAccount = std::count_if(m_uploads.begin(), m_uploads.end(),
+                                         [&uid](const auto& entry) { return entry.second.uid == uid; });
+    if (m_uploads.size() >= limits.maxOpenUploads
+        || static_cast<std::size_t>(ofAccount) >= limits.maxOpenUploadsPerAccount) {
+        throw ApiError::storage(429, "Too many uploads in progress.");
+    }
+}
+
 void StorageEndpoints::dropAbandonedUploads()
 {
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(m_uploads, [now](const auto& entry) { return now - entry.second.startedAt > abandonedAfter; });
+    for (auto upload = m_uploads.begin(); upload != m_uploads.end();) {
+        upload = now - upload->second.startedAt > abandonedAfter ? forgetUpload(upload) : std::next(upload);
+    }
+}
+
+StorageEndpoints::PendingUploads::iterator StorageEndpoints::forgetUpload(PendingUploads::iterator upload)
+{
+    m_openUploadBytes -= upload->second.bytes.size();
+    return m_uploads.erase(upload);
 }
 
 void StorageEndpoints::continueResumable(HttpExchange& exchange, const AuthContext& auth, const std::string& uploadId)
@@ -276,7 +312,7 @@ void StorageEndpoints::continueResumable(HttpExchange& exchange, const AuthConte
             return;
         }
         if (command == "cancel") {
-            m_uploads.erase(found);
+            forgetUpload(found);
             exchange.replyEmpty(200);
             return;
         }
@@ -292,25 +328,31 @@ void StorageEndpoints::continueResumable(HttpExchange& exchange, const AuthConte
             }
             UploadLimit::checkSize(pending.bytes.size() + exchange.body().size(),
                                    m_context.options.limits.maxUploadBytes);
+            if (m_openUploadBytes + exchange.body().size() > m_context.options.limits.maxOpenUploadBytes) {
+                throw ApiError::storage(429, "Too many uploads in progress.");
+            }
             pending.bytes += exchange.body();
+            m_openUploadBytes += exchange.body().size();
         }
         if (!finalizes) {
             exchange.setHeader("X-Goog-Upload-Status", "active");
             exchange.replyEmpty(200);
             return;
         }
+        m_openUploadBytes -= pending.bytes.size();
         finished = std::move(pending);
         m_uploads.erase(found);
     }
     exchange.setHeader("X-Goog-Upload-Status", "final");
-    store(exchange, finished.name, finished.bytes, finished.contentType, finished.customMetadata);
+    store(exchange, finished);
 }
 
-void StorageEndpoints::store(HttpExchange& exchange, const std::string& name, const std::string& bytes,
-                             const std::string& declaredType, const json& customMetadata)
+void StorageEndpoints::store(HttpExchange& exchange, const PendingUpload& upload)
 {
-    const std::string contentType = UploadLimit::check(bytes, declaredType, m_context.options.limits.maxUploadBytes);
-    const StoredObject object = m_context.files.put(name, bytes, contentType, customMetadata);
+    const std::string contentType =
+        UploadLimit::check(upload.bytes, upload.contentType, m_context.options.limits.maxUploadBytes);
+    const StoredObject object =
+        m_context.files.put(upload.name, upload.bytes, contentType, upload.customMetadata, upload.ifGenerationMatch);
     exchange.replyJson(200, metadataJson(object));
 }
 

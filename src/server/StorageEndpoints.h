@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,13 +29,17 @@ public:
     void handle(HttpExchange& exchange, std::string_view rest);
 
 private:
+    // An upload to store: at once, or once a resumable upload finishes.
     struct PendingUpload {
         std::string name;
-        std::string contentType;
+        std::string contentType;  // as declared
         nlohmann::json customMetadata;
         std::string uid;
         std::string bytes;
         std::chrono::steady_clock::time_point startedAt;
+        // Store only over this generation of the object (0: only when
+        // there is none).
+        std::optional<std::int64_t> ifGenerationMatch;
     };
 
     AuthContext authenticate(const HttpExchange& exchange) const;
@@ -47,17 +52,23 @@ private:
     void deleteObject(HttpExchange& exchange, const AuthContext& auth, const std::string& name);
 
     void requireWrite(const AuthContext& auth, const std::string& name) const;
-    void store(HttpExchange& exchange, const std::string& name, const std::string& bytes,
-               const std::string& declaredType, const nlohmann::json& customMetadata);
+    void store(HttpExchange& exchange, const PendingUpload& upload);
     nlohmann::json metadataJson(const StoredObject& object) const;
     static std::string nameFromMetadata(const nlohmann::json& metadata, std::string name);
     static nlohmann::json customMetadataOf(const nlohmann::json& metadata);
+    using PendingUploads = std::map<std::string, PendingUpload>;
+    // Refuses a new resumable upload once too many are open, in all or of
+    // the account; a caller holds the uploads' mutex.
+    void refuseWhenTooManyOpenUploads(const std::string& uid) const;
     // Forgets uploads that were started long ago and never finished.
     void dropAbandonedUploads();
+    PendingUploads::iterator forgetUpload(PendingUploads::iterator upload);
 
     ServerContext& m_context;
     std::mutex m_uploadsMutex;
-    std::map<std::string, PendingUpload> m_uploads;
+    PendingUploads m_uploads;
+    // The bytes all open uploads hold, at most maxOpenUploadBytes.
+    std::size_t m_openUploadBytes = 0;
 };
 
 }  // namespace inkvane

@@ -30,6 +30,7 @@ public:
         options.port = 0;
         options.appleKeySetFile = appleKeySet;
         options.appleAudience = appleAudience;
+        options.emulatorEndpoints = true;
         server_ = std::make_unique<InkvaneServer>(options);
         server_->start();
         config_ = ServicesConfig::forLocalBackend("127.0.0.1", server_->port(), QString::fromStdString(options.projectId),

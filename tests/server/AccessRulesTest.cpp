@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <thread>
 
 namespace inkvane::testing {
 namespace {
@@ -90,6 +91,8 @@ std::string listPath(const std::string& prefix)
     return std::string("/v0/b/") + TestServer::bucket + "/o?delimiter=%2F&prefix=" + prefix;
 }
 json someFields() { return {{"fields", {{"id", {{"stringValue", "y"}}}}}}; }
+const std::string mustExist = "?currentDocument.exists=true";
+const std::string mustNotExist = "?currentDocument.exists=false";
 
 const std::vector<Row>& rows()
 {
@@ -119,6 +122,23 @@ const std::vector<Row>& rows()
              const json request = {{"writes", {{{"update", write}}}}};
              return send("POST", TestServer::documentsPath() + ":commit", t, request.dump()); },
          {200, 403, 403, 403, 401}},
+        // A refused write never tells whether the document exists.
+        {"DeleteSignatureThatMustExist", [](World&, auto& t) {
+             return send("DELETE", TestServer::documentsPath(adaPath("/signatures/s1")) + mustExist, t); },
+         {200, 403, 403, 403, 401}},
+        {"DeleteMissingSignatureThatMustExist", [](World&, auto& t) {
+             return send("DELETE", TestServer::documentsPath(adaPath("/signatures/gone")) + mustExist, t); },
+         {404, 403, 403, 403, 401}},
+        {"CreateSignatureThatExists", [](World&, auto& t) {
+             return send("PATCH", TestServer::documentsPath(adaPath("/signatures/s1")) + mustNotExist, t,
+                         someFields().dump()); },
+         {409, 403, 403, 403, 401}},
+        {"CommitToMissingDocumentThatMustExist", [](World&, auto& t) {
+             json write = someFields();
+             write["name"] = TestServer::documentName(adaPath("/signatures/gone"));
+             const json request = {{"writes", {{{"update", write}, {"currentDocument", {{"exists", true}}}}}}};
+             return send("POST", TestServer::documentsPath() + ":commit", t, request.dump()); },
+         {404, 403, 403, 403, 401}},
         {"ListAllUsers", [](World&, auto& t) { return send("GET", TestServer::documentsPath("users"), t); },
          {403, 403, 403, 403, 401}},
         {"WriteOtherCollection", [](World&, auto& t) {
@@ -213,6 +233,52 @@ TEST(AccessRulesAdminTest, AnAccountCannotMakeItselfAnAdministrator)
     const json lowered = {{"fields", {{"id", {{"stringValue", ada.uid}}}}}};
     EXPECT_EQ(server.send("PATCH", path, lowered.dump(), ada.idToken).status, 200);
     EXPECT_EQ(server.send("PATCH", path, raised.dump(), ada.idToken).status, 403);
+}
+
+TEST(RevokedTokensTest, TokensOfADeletedAccountOrFromBeforeAPasswordResetAreRefused)
+{
+    ServerOptions options;
+    options.emulatorEndpoints = true;
+    TestServer server(options);
+    const auto adaBeforeReset = server.signUp("ada@example.com");
+    const auto dan = server.signUp("dan@example.com");
+    const auto operations = [&server](const TestServer::Session& session) {
+        const std::string user = "users/" + session.uid;
+        const std::string image = std::string("/v0/b/") + TestServer::bucket + "/o?name=" + user + "%2Fimages%2F1.jpeg";
+        return std::vector<std::pair<std::string, int>>{
+            {"write", server.send("PATCH", TestServer::documentsPath(user + "/signatures/s"), someFields().dump(),
+                                  session.idToken).status},
+            {"read", server.send("GET", TestServer::documentsPath(user + "/signatures/s"), {}, session.idToken).status},
+            {"upload", server.send("POST", image, jpegBytes, session.idToken, {}, "image/jpeg").status},
+            {"list", server.send("GET", std::string("/v0/b/") + TestServer::bucket + "/o?prefix=" + user + "%2F", {},
+                                 session.idToken).status},
+        };
+    };
+    // Both tokens work, and are remembered as working, until the accounts change.
+    for (const auto* session : {&adaBeforeReset, &dan}) {
+        for (const auto& [operation, status] : operations(*session)) {
+            EXPECT_EQ(status, 200) << session->email << " " << operation;
+        }
+    }
+
+    // Tokens count from the second of the reset on, as the hosted service counts them.
+    std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()));
+    server.auth("sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", "ada@example.com"}});
+    const auto codes = server.send("GET", std::string("/emulator/v1/projects/") + TestServer::projectId + "/oobCodes");
+    ASSERT_EQ(server.auth("resetPassword", {{"oobCode", codes.json["oobCodes"][0]["oobCode"]},
+                                            {"newPassword", "new-password"}}).status, 200);
+    ASSERT_EQ(server.auth("delete", {{"idToken", dan.idToken}}).status, 200);
+
+    for (const auto* session : {&adaBeforeReset, &dan}) {
+        for (const auto& [operation, status] : operations(*session)) {
+            EXPECT_EQ(status, 401) << session->email << " " << operation;
+        }
+    }
+    const auto signedIn = server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "new-password"}});
+    const TestServer::Session adaAfterReset{adaBeforeReset.uid, signedIn.json["idToken"], {}, adaBeforeReset.email};
+    for (const auto& [operation, status] : operations(adaAfterReset)) {
+        EXPECT_EQ(status, 200) << "after the reset: " << operation;
+    }
 }
 
 }  // namespace

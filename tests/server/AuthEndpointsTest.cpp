@@ -29,6 +29,7 @@ protected:
         options.appleKeySetFile = folder / "apple-keys.json";
         options.appleAudience = TestAppleKeys::audience;
         options.limits.failedSignInsPerEmail = 3;
+        options.emulatorEndpoints = true;
         return options;
     }
 
@@ -114,6 +115,25 @@ TEST_F(AuthEndpointsTest, RepeatedFailedSignInsLockTheAddressForAWhile)
     const auto locked = server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "secret-password"}});
     EXPECT_EQ(locked.status, 400);
     EXPECT_THAT(errorMessage(locked), StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"));
+}
+
+TEST_F(AuthEndpointsTest, ResetEmailsAreLimitedPerAddressAndPerClient)
+{
+    server.signUp("ada@example.com");
+    const auto askForReset = [&](const std::string& email) {
+        return server.auth("sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", email}});
+    };
+    for (int sent = 0; sent < 5; ++sent) {
+        EXPECT_EQ(askForReset("ada@example.com").status, 200);
+    }
+    EXPECT_THAT(errorMessage(askForReset("ada@example.com")), StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"));
+    for (int asked = 0; asked < 15; ++asked) {
+        EXPECT_EQ(errorMessage(askForReset("nobody" + std::to_string(asked) + "@example.com")), "EMAIL_NOT_FOUND");
+    }
+    EXPECT_THAT(errorMessage(askForReset("another@example.com")), StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"))
+        << "twenty requests from one client";
+    const auto codes = server.send("GET", std::string("/emulator/v1/projects/") + TestServer::projectId + "/oobCodes");
+    EXPECT_EQ(codes.json["oobCodes"].size(), 5u);
 }
 
 TEST_F(AuthEndpointsTest, LookupTellsValidFromInvalidAndExpiredTokens)
@@ -343,6 +363,7 @@ TEST(AuthEndpointsSmtpTest, ResetLinksGoToTheMailServerWhenOneIsConfigured)
     options.smtp.port = ntohs(address.sin_port);
     options.smtp.security = "none";
     options.smtp.from = "accounts@inkvane.test";
+    options.emulatorEndpoints = true;
     TestServer server(options);
     server.signUp("ada@example.com");
     const auto sent = server.auth("sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", "ada@example.com"}});
@@ -353,6 +374,53 @@ TEST(AuthEndpointsSmtpTest, ResetLinksGoToTheMailServerWhenOneIsConfigured)
     EXPECT_THAT(received, HasSubstr("/__/auth/action?mode=resetPassword&oobCode="));
     const auto codes = server.send("GET", std::string("/emulator/v1/projects/") + TestServer::projectId + "/oobCodes");
     EXPECT_TRUE(codes.json["oobCodes"].empty());
+}
+
+const std::string oobCodesPath = std::string("/emulator/v1/projects/") + TestServer::projectId + "/oobCodes";
+
+TEST(EmulatorEndpointsTest, AreServedOnlyWhenAskedForAndOnlyToLoopbackClients)
+{
+    TestServer plain;
+    EXPECT_EQ(plain.send("GET", oobCodesPath).status, 404);
+
+    ServerOptions options;
+    options.emulatorEndpoints = true;
+    options.trustedProxies = {"127.0.0.1"};
+    TestServer proxied(options);
+    EXPECT_EQ(proxied.send("GET", oobCodesPath).status, 200);
+    EXPECT_EQ(proxied.send("GET", oobCodesPath, {}, std::nullopt, {{"X-Forwarded-For", "203.0.113.7"}}).status, 403)
+        << "a client behind the proxy is not local";
+}
+
+TEST(ClientAddressTest, BehindATrustedProxyEachClientHasItsOwnSignInLimit)
+{
+    ServerOptions options;
+    options.limits.failedSignInsPerAddress = 3;
+    options.trustedProxies = {"127.0.0.1"};
+    TestServer proxied(options);
+    const auto failFrom = [&proxied](const std::string& client, int attempt) {
+        const json request = {{"email", "guess" + std::to_string(attempt) + "@example.com"}, {"password", "guess"}};
+        return errorMessage(proxied.send("POST", "/v1/accounts:signInWithPassword", request.dump(), std::nullopt,
+                                         {{"X-Forwarded-For", "198.51.100.1, " + client}}));
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(failFrom("203.0.113.7", attempt), "EMAIL_NOT_FOUND");
+    }
+    EXPECT_THAT(failFrom("203.0.113.7", 3), StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"));
+    EXPECT_EQ(failFrom("203.0.113.8", 4), "EMAIL_NOT_FOUND") << "another client shares no limit with it";
+
+    // Without a trusted proxy the header is the client's own word and counts for nothing.
+    options.trustedProxies.clear();
+    TestServer direct(options);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const json request = {{"email", "guess" + std::to_string(attempt) + "@example.com"}, {"password", "guess"}};
+        direct.send("POST", "/v1/accounts:signInWithPassword", request.dump(), std::nullopt,
+                    {{"X-Forwarded-For", "203.0.113." + std::to_string(attempt)}});
+    }
+    const json last = {{"email", "guess@example.com"}, {"password", "guess"}};
+    EXPECT_THAT(errorMessage(direct.send("POST", "/v1/accounts:signInWithPassword", last.dump(), std::nullopt,
+                                         {{"X-Forwarded-For", "203.0.113.99"}})),
+                StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "server/ApiError.h"
+#include "server/ClientAddress.h"
 #include "server/FieldPath.h"
 #include "server/FirestoreValue.h"
 #include "server/MultipartRelated.h"
@@ -131,11 +132,47 @@ TEST(ServerCommandLineTest, ReadsCommandsAndOptions)
     EXPECT_EQ(invocation.options.publicUrl, "https://img.example.com");
     EXPECT_EQ(invocation.options.projectId, "p");
     EXPECT_EQ(invocation.options.bucket, "b");
+    EXPECT_FALSE(invocation.options.emulatorEndpoints);
+    const auto proxied = ServerCommandLine::parse({"--emulator-endpoints", "--trusted-proxy", "127.0.0.1",
+                                                   "--trusted-proxy", "::1"});
+    EXPECT_TRUE(proxied.options.emulatorEndpoints);
+    EXPECT_EQ(proxied.options.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
     EXPECT_THROW(ServerCommandLine::parse({"--port", "70000"}), std::invalid_argument);
     EXPECT_THROW(ServerCommandLine::parse({"--nope"}), std::invalid_argument);
     EXPECT_THROW(ServerCommandLine::parse({"--data"}), std::invalid_argument);
     EXPECT_TRUE(ServerCommandLine::parse({"-h"}).help);
     EXPECT_TRUE(ServerCommandLine::parse({"--version"}).version);
+}
+
+struct ClientAddressCase {
+    const char* peer;
+    std::vector<const char*> forwardedFor;  // one header each
+    const char* client;
+};
+
+TEST(ClientAddressTest, TrustsForwardedAddressesOnlyFromTrustedProxies)
+{
+    const std::vector<std::string> trusted{"127.0.0.1", "10.0.0.2"};
+    for (const auto& [peer, forwardedFor, client] : std::vector<ClientAddressCase>{
+             {"203.0.113.9", {}, "203.0.113.9"},
+             {"203.0.113.9", {"198.51.100.1"}, "203.0.113.9"},
+             {"127.0.0.1", {}, "127.0.0.1"},
+             {"127.0.0.1", {"198.51.100.1"}, "198.51.100.1"},
+             {"::ffff:127.0.0.1", {"spoofed, 198.51.100.1"}, "198.51.100.1"},
+             {"127.0.0.1", {"198.51.100.1, 10.0.0.2"}, "198.51.100.1"},
+             {"127.0.0.1", {"198.51.100.1", " 198.51.100.2 "}, "198.51.100.2"},
+             {"127.0.0.1", {"10.0.0.2"}, "10.0.0.2"},
+         }) {
+        httplib::Request request;
+        request.remote_addr = peer;
+        for (const char* header : forwardedFor) {
+            request.headers.emplace("X-Forwarded-For", header);
+        }
+        EXPECT_EQ(ClientAddress::of(request, trusted), client) << peer;
+    }
+    EXPECT_TRUE(ClientAddress::isLoopback("127.0.0.5"));
+    EXPECT_TRUE(ClientAddress::isLoopback("::1"));
+    EXPECT_FALSE(ClientAddress::isLoopback("198.51.100.1"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace inkvane::testing {
 namespace {
 
@@ -26,6 +28,7 @@ protected:
     {
         ServerOptions options;
         options.limits.maxUploadBytes = 4096;
+        options.limits.maxOpenUploadBytes = 16 * 1024;
         return options;
     }
 
@@ -35,10 +38,29 @@ protected:
         return std::string("/v0/b/") + TestServer::bucket + "/o" + query;
     }
 
-    TestServer::Reply uploadMedia(const std::string& name, const std::string& bytes, const std::string& type = "image/jpeg")
+    TestServer::Reply uploadMedia(const std::string& name, const std::string& bytes, const std::string& type = "image/jpeg",
+                                  const std::string& extraQuery = "")
     {
-        return server.send("POST", bucketPath("?uploadType=media&name=" + HttpExchange::percentEncode(name)), bytes,
-                           session.idToken, {}, type);
+        return server.send("POST", bucketPath("?uploadType=media&name=" + HttpExchange::percentEncode(name) + extraQuery),
+                           bytes, session.idToken, {}, type);
+    }
+    // Starts a resumable upload; the path to continue it at, or the refusal.
+    std::variant<std::string, TestServer::Reply> startResumable(const std::string& name, const TestServer::Session& who,
+                                                                const std::string& extraQuery = "")
+    {
+        const auto started = server.send("POST", bucketPath("?name=" + HttpExchange::percentEncode(name) + extraQuery),
+                                         json{{"name", name}, {"contentType", "image/jpeg"}}.dump(), who.idToken,
+                                         {{"X-Goog-Upload-Protocol", "resumable"}, {"X-Goog-Upload-Command", "start"}});
+        if (started.status != 200) {
+            return started;
+        }
+        return headerOf(started.headers, "X-Goog-Upload-URL", 0, "").substr(server.baseUrl().size());
+    }
+    TestServer::Reply continueResumable(const std::string& path, const std::string& bytes, const char* command,
+                                        const TestServer::Session& who)
+    {
+        return server.send("POST", path, bytes, who.idToken, {{"X-Goog-Upload-Command", command}},
+                           "application/octet-stream");
     }
 
     TestServer server{smallUploads()};
@@ -184,6 +206,51 @@ TEST_F(StorageEndpointsTest, ReplacingAnObjectKeepsItsDownloadAddress)
     EXPECT_EQ(first.json["downloadTokens"], second.json["downloadTokens"]);
     EXPECT_EQ(server.send("GET", TestServer::objectPath(own("images/1.jpeg")) + "?alt=media", {}, session.idToken).body,
               jpegBytes + "more");
+}
+
+TEST_F(StorageEndpointsTest, GenerationPreconditionKeepsAnUploadFromReplacingAnotherObject)
+{
+    const auto first = uploadMedia(own("images/1.jpeg"), jpegBytes, "image/jpeg", "&ifGenerationMatch=0");
+    ASSERT_EQ(first.status, 200) << first.body;
+    const std::string generation = first.json["generation"];
+
+    const auto taken = uploadMedia(own("images/1.jpeg"), jpegBytes + "other", "image/jpeg", "&ifGenerationMatch=0");
+    EXPECT_EQ(taken.status, 412);
+    EXPECT_EQ(taken.json["error"]["code"], 412);
+    EXPECT_EQ(uploadMedia(own("images/1.jpeg"), jpegBytes, "image/jpeg", "&ifGenerationMatch=1").status, 412);
+    EXPECT_EQ(uploadMedia(own("images/1.jpeg"), jpegBytes, "image/jpeg", "&ifGenerationMatch=soon").status, 400);
+    const auto resumable = std::get<std::string>(startResumable(own("images/1.jpeg"), session, "&ifGenerationMatch=0"));
+    EXPECT_EQ(continueResumable(resumable, jpegBytes, "upload, finalize", session).status, 412);
+    EXPECT_EQ(server.send("GET", TestServer::objectPath(own("images/1.jpeg")) + "?alt=media", {}, session.idToken).body,
+              jpegBytes);
+
+    const auto matching = uploadMedia(own("images/1.jpeg"), jpegBytes + "new", "image/jpeg",
+                                      "&ifGenerationMatch=" + generation);
+    EXPECT_EQ(matching.status, 200) << matching.body;
+}
+
+TEST_F(StorageEndpointsTest, OpenResumableUploadsAreLimitedPerAccountAndInMemory)
+{
+    const auto bob = server.signUp("bob@example.com");
+    std::vector<std::string> open;
+    for (int i = 0; i < 8; ++i) {
+        open.push_back(std::get<std::string>(startResumable(own("images/" + std::to_string(i) + ".jpeg"), session)));
+    }
+    const auto refused = startResumable(own("images/9.jpeg"), session);
+    ASSERT_TRUE(std::holds_alternative<TestServer::Reply>(refused));
+    EXPECT_EQ(std::get<TestServer::Reply>(refused).status, 429);
+    const auto bobs = startResumable("users/" + bob.uid + "/images/1.jpeg", bob);
+    ASSERT_TRUE(std::holds_alternative<std::string>(bobs)) << "another account still uploads";
+
+    // The bytes held by open uploads are bounded too (16 KiB here).
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(continueResumable(open[i], std::string(4000, 'j'), "upload", session).status, 200);
+    }
+    EXPECT_EQ(continueResumable(open[4], std::string(1000, 'j'), "upload", session).status, 429);
+    EXPECT_EQ(continueResumable(open[0], "", "cancel", session).status, 200);
+    EXPECT_EQ(continueResumable(open[4], std::string(1000, 'j'), "upload", session).status, 200)
+        << "a cancelled upload gives its bytes back";
+    EXPECT_TRUE(std::holds_alternative<std::string>(startResumable(own("images/9.jpeg"), session)));
 }
 
 TEST_F(StorageEndpointsTest, IconsImportStoresTheImagesOfAFolder)
