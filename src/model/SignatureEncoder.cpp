@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 namespace inkvane {
 namespace {
@@ -28,16 +27,19 @@ double checkedDouble(const char* key, double value)
 }
 
 // A single-precision value is written with the fewest digits that read back
-// to the same float (0.1f as 0.1, not 0.100000001490116).
+// to the same float (0.1f as 0.1, not 0.100000001490116). Both conversions
+// ignore the C library's locale, which would read "1.5" as 1 where the
+// decimal separator is a comma.
 double shortestFloat(const char* key, float value)
 {
     if (!std::isfinite(value)) {
         throw EncodingError(std::string(key) + ": number is not finite");
     }
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double widened = 0;
+    std::from_chars(buffer, written.ptr, widened);
+    return widened;
 }
 
 std::string dump(const Json& json, int indent)

@@ -2,6 +2,7 @@
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 #include "tests/model/SignatureFixtures.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,18 @@ TEST(SignatureEncoder, NonFiniteNumbersFailInsteadOfWritingNull)
     signature = fixtures::fullSignature();
     signature.entries[1].rowDividerHeight = std::nan("");
     EXPECT_THROW(SignatureEncoder::encode(signature), EncodingError);
+}
+
+TEST(SignatureEncoder, NumbersIgnoreACommaDecimalLocale)
+{
+    const testing::CommaDecimalLocale locale;
+    Signature signature = fixtures::fullSignature();
+    signature.logoDividerWidth = 1.5F;
+    signature.contentDividerHeight = 2.25;
+    const std::string text = SignatureEncoder::toJsonText(signature);
+    EXPECT_NE(text.find("\"logoDividerWidth\":1.5,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"contentDividerHeight\":2.25,"), std::string::npos) << text;
+    EXPECT_EQ(SignatureDecoder::decode(text).logoDividerWidth, 1.5F);
 }
 
 }  // namespace
