@@ -2,9 +2,12 @@
 
 #include "cli/CliError.h"
 #include "cli/RecordCommands.h"
+#include "core/AppConfig.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "core/PhoneRegion.h"
 #include "core/ProjectVersion.h"
+#include "render/LinkNormalizer.h"
 
 #ifdef INKVANE_CLI_ACCOUNTS
 #include "cli/AccountCommands.h"
@@ -86,6 +89,7 @@ int CliApplication::run(std::vector<std::string> arguments)
         out_ << ProjectVersion::versionLine("inkvane-cli") << '\n';
         return 0;
     }
+    LinkNormalizer::setPhoneRegion(PhoneRegion::forUser(AppConfig::load()));
     const std::string command = arguments.front();
     const std::vector<std::string> operands(arguments.begin() + 1, arguments.end());
     try {

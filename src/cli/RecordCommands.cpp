@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace inkvane {
 namespace {
@@ -32,14 +36,65 @@ Signature readSignature(const std::filesystem::path& file)
     }
 }
 
-// Renders one file to DIR/NAME.html; returns the problem, or an empty text.
-std::string renderFileInto(const std::filesystem::path& file, const std::filesystem::path& outputDirectory)
+// DIR/NAME.html for the input NAME.json.
+std::filesystem::path outputFor(const std::filesystem::path& file, const std::filesystem::path& outputDirectory)
+{
+    std::filesystem::path target = outputDirectory / file.filename();
+    target.replace_extension(".html");
+    return target;
+}
+
+// A file's identity on disk (device and inode), so that two names of one
+// file (links, "./x" and "x") are told to be the same; none when there is
+// no such file.
+std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return std::pair(status.st_dev, status.st_ino);
+}
+
+// The output of every input, refusing before anything is written a
+// command line that would read standard input twice, give two inputs one
+// output or write an output over an input.
+std::vector<std::filesystem::path> plannedOutputs(const std::filesystem::path& outputDirectory,
+                                                  const std::vector<std::filesystem::path>& files)
+{
+    if (std::count(files.begin(), files.end(), std::filesystem::path("-")) > 1) {
+        throw CliError("standard input (-) can be rendered only once", 2);
+    }
+    std::map<std::pair<dev_t, ino_t>, std::filesystem::path> inputs;
+    for (const auto& file : files) {
+        if (const auto identity = file == "-" ? std::nullopt : fileIdentity(file)) {
+            inputs.emplace(*identity, file);
+        }
+    }
+    std::map<std::filesystem::path, std::filesystem::path> inputOfOutput;
+    std::vector<std::filesystem::path> targets;
+    for (const auto& file : files) {
+        const auto target = outputFor(file, outputDirectory);
+        if (const auto [clash, added] = inputOfOutput.emplace(target, file); !added) {
+            throw CliError(displayName(clash->second) + " and " + displayName(file) + " would both be written to " +
+                               target.string() + "; nothing was written",
+                           2);
+        }
+        if (const auto identity = fileIdentity(target); identity && inputs.contains(*identity)) {
+            throw CliError("the output of " + displayName(file) + " would overwrite the input " +
+                               inputs.at(*identity).string() + "; nothing was written",
+                           2);
+        }
+        targets.push_back(target);
+    }
+    return targets;
+}
+
+// Renders one file to `target`; returns the problem, or an empty text.
+std::string renderFileTo(const std::filesystem::path& file, const std::filesystem::path& target)
 {
     try {
-        const Signature signature = readSignature(file);
-        std::filesystem::path target = outputDirectory / file.filename();
-        target.replace_extension(".html");
-        FileText::writeAtomically(target, HtmlGenerator::generateHtml(signature));
+        FileText::writeAtomically(target, HtmlGenerator::generateHtml(readSignature(file)));
         return {};
     } catch (const std::exception& error) {
         return error.what();
@@ -61,11 +116,12 @@ int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
     if (!std::filesystem::is_directory(outputDirectory, error)) {
         throw CliError("not a directory: " + outputDirectory.string());
     }
+    const std::vector<std::filesystem::path> targets = plannedOutputs(outputDirectory, files);
     std::vector<std::string> problems(files.size());
     std::atomic<std::size_t> nextFile{0};
     const auto worker = [&] {
         for (std::size_t i = nextFile++; i < files.size(); i = nextFile++) {
-            problems[i] = renderFileInto(files[i], outputDirectory);
+            problems[i] = renderFileTo(files[i], targets[i]);
         }
     };
     const std::size_t workerCount = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, files.size());

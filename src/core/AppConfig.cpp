@@ -26,6 +26,7 @@ constexpr std::pair<const char*, Field> fields[] = {
     {"office365TutorialUrl", &AppConfig::office365TutorialUrl},
     {"sparkTutorialUrl", &AppConfig::sparkTutorialUrl},
     {"reviewPageUrl", &AppConfig::reviewPageUrl},
+    {"phoneRegion", &AppConfig::phoneRegion},
 };
 
 void applyFile(AppConfig& config, const std::filesystem::path& path)

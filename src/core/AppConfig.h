@@ -22,6 +22,9 @@ struct AppConfig {
     std::string office365TutorialUrl;
     std::string sparkTutorialUrl;
     std::string reviewPageUrl;
+    // Two-letter region of the national phone number forms recognised in
+    // links; empty: the region of the user's locale.
+    std::string phoneRegion;
 
     // The shipped defaults with the user's overrides applied. A file that
     // cannot be read or parsed is skipped (and logged); unknown keys are

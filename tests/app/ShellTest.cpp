@@ -6,7 +6,9 @@
 #include "app/kit/NavigationViewController.h"
 #include "app/root/AppDelegate.h"
 #include "app/root/MainWindow.h"
+#include "core/PhoneRegion.h"
 #include "platform/testing/TestPlatform.h"
+#include "render/LinkNormalizer.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
@@ -256,4 +258,21 @@ TEST(AppDelegateTest, TheLightAppearanceWinsOverADarkDesktop)
     EXPECT_GT(QApplication::palette().color(QPalette::Window).lightness(), 240);
     EXPECT_LT(QApplication::palette().color(QPalette::WindowText).lightness(), 40);
     QApplication::setPalette(previous);
+}
+
+TEST(AppDelegateTest, PhoneNumbersFollowTheRegionOfTheUsersLocale)
+{
+    const QByteArray previous = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "en_GB.UTF-8");
+    {
+        AppDelegate delegate;
+        AppDelegate::Options options;
+        options.services = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), 9, QStringLiteral("demo"),
+                                                           QStringLiteral("demo.appspot.com"));
+        options.showWindow = false;
+        delegate.applicationDidFinishLaunching(std::move(options));
+        EXPECT_EQ(LinkNormalizer::normalizedLink("020 7946 0958"), "tel:020 7946 0958");
+    }
+    previous.isNull() ? qunsetenv("LC_ALL") : qputenv("LC_ALL", previous);
+    LinkNormalizer::setPhoneRegion(PhoneRegion::fallback);
 }

@@ -2,10 +2,12 @@
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "render/HtmlGenerator.h"
+#include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -35,15 +37,16 @@ Outcome runCli(std::vector<std::string> arguments)
     return {status, out.str(), err.str()};
 }
 
-// Runs the real binary with `input` on standard input.
-Outcome runBinary(const std::string& arguments, const std::string& input)
+// Runs the real binary with `input` on standard input; `environment`
+// ("NAME=value ...") is set for it alone.
+Outcome runBinary(const std::string& arguments, const std::string& input, const std::string& environment = "")
 {
     const testing::TemporaryDirectory temporary;
     const fs::path inputFile = temporary / "input";
     const fs::path errFile = temporary / "stderr";
     FileText::writeAtomically(inputFile, input);
-    const std::string command = std::string(INKVANE_CLI_PATH) + " " + arguments + " < " + inputFile.string() + " 2> " +
-                                errFile.string();
+    const std::string command = environment + " " + INKVANE_CLI_PATH + " " + arguments + " < " + inputFile.string() +
+                                " 2> " + errFile.string();
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
@@ -92,6 +95,35 @@ TEST_F(RecordCommandsTest, RenderManyWritesOneHtmlFilePerInputAndReportsFailures
         EXPECT_EQ(FileText::read(output / ("sig" + std::to_string(i) + ".html")), expected);
     }
     EXPECT_FALSE(fs::exists(output / "broken.html"));
+}
+
+TEST_F(RecordCommandsTest, RenderManyRefusesClashesBeforeWritingAnything)
+{
+    const fs::path output = directory / "out";
+    fs::create_directories(output / "a");
+    fs::create_directories(directory / "b");
+    const std::string record = FileText::read(example);
+    const fs::path first = write("first.json", record);
+    const fs::path sameNameA = write("out/a/sig.json", record);
+    const fs::path sameNameB = write("b/sig.json", record);
+    const fs::path page = write("out/page.html", record);
+    struct Case {
+        std::vector<std::string> inputs;
+        const char* message;
+    };
+    for (const Case& clash : {Case{{first, sameNameA, sameNameB}, "would both be written to"},
+                              Case{{first, first}, "would both be written to"},
+                              Case{{first, page}, "would overwrite the input"},
+                              Case{{first, "-", "-"}, "standard input (-) can be rendered only once"}}) {
+        std::vector<std::string> arguments{"render", "-o", output.string()};
+        arguments.insert(arguments.end(), clash.inputs.begin(), clash.inputs.end());
+        const Outcome outcome = runCli(arguments);
+        EXPECT_EQ(outcome.status, 2) << clash.message;
+        EXPECT_THAT(outcome.err, HasSubstr(clash.message));
+        EXPECT_FALSE(fs::exists(output / "first.html")) << clash.message << ": something was written";
+    }
+    EXPECT_EQ(FileText::read(page), record) << "an input was overwritten";
+    EXPECT_EQ(runCli({"render", "-o", output.string(), first, sameNameA}).status, 0);
 }
 
 TEST_F(RecordCommandsTest, ValidatePrintsOneLinePerFile)
@@ -170,6 +202,33 @@ TEST(CliBinary, ReadsStandardInputAndNeverCrashesOnBadInput)
         EXPECT_EQ(outcome.out, "");
         EXPECT_THAT(outcome.err, HasSubstr("inkvane-cli: <stdin>: not valid JSON"));
     }
+}
+
+TEST(CliBinary, NumbersKeepTheirDecimalPointUnderACommaDecimalLocale)
+{
+    auto record = nlohmann::json::parse(FileText::read(example));
+    record["logoDividerWidth"] = 2.5;
+    record["contentDividerHeight"] = 0.75;
+    const std::string environment = std::string("LC_ALL=") + testing::CommaDecimalLocale::name;
+
+    const Outcome normalized = runBinary("normalize -", record.dump(), environment);
+    ASSERT_EQ(normalized.status, 0) << normalized.err;
+    EXPECT_THAT(normalized.out, HasSubstr("\"logoDividerWidth\": 2.5,"));
+    EXPECT_THAT(normalized.out, HasSubstr("\"contentDividerHeight\": 0.75\n"));
+    EXPECT_THAT(runBinary("render -", record.dump(), environment).out, HasSubstr("width: 2.5px;"));
+}
+
+TEST(CliBinary, NationalPhoneNumbersFollowTheLocaleUnlessTheSettingNamesARegion)
+{
+    const std::string ukNumber = "'020 7946 0958'";
+    EXPECT_EQ(runBinary("link " + ukNumber, "", "LC_ALL=en_GB.UTF-8").out, "tel:020 7946 0958\n");
+    EXPECT_EQ(runBinary("link " + ukNumber, "", "LC_ALL=C LANG=en_US.UTF-8").out, "https://020 7946 0958\n");
+
+    const testing::TemporaryDirectory config;
+    fs::create_directories(config / "Inkvane");
+    FileText::writeAtomically(config / "Inkvane" / "settings.json", R"({"phoneRegion": "US"})");
+    EXPECT_EQ(runBinary("link " + ukNumber, "", "LC_ALL=en_GB.UTF-8 XDG_CONFIG_HOME=" + config.path().string()).out,
+              "https://020 7946 0958\n");
 }
 
 TEST(CliBinary, VerboseShowsTheDebugLogOnStandardError)

@@ -10,8 +10,11 @@
 #include "app/root/MainWindow.h"
 #include "cloud/FirebaseApp.h"
 #include "cloud/MemoryCredentialStore.h"
+#include "core/AppConfig.h"
 #include "core/DebugLog.h"
+#include "core/PhoneRegion.h"
 #include "platform/WebEngineProcesses.h"
+#include "render/LinkNormalizer.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -35,6 +38,7 @@ bool AppDelegate::applicationDidFinishLaunching(Options options)
     forceLightAppearance();
     WebEngineProcesses::composeInSoftwareWithoutGpu();
     KeyboardAvoidance::shared().enabled = true;
+    LinkNormalizer::setPhoneRegion(PhoneRegion::forUser(AppConfig::load()));
     const std::optional<QString> servicesFailure = configureServices(options);
     LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());
     AppScreens::registerAll();

@@ -14,7 +14,8 @@ class MainWindow;
 class SignatureTableViewController;
 
 // Starts the application: the light appearance whatever the desktop's
-// theme, the keyboard component, the hosted services (or the embedded
+// theme, the keyboard component, the phone region of the user's locale
+// (or setting), the hosted services (or the embedded
 // backend), then the main window with the signature list in its
 // navigation stack. Can run inside a test process with given services.
 class AppDelegate {
