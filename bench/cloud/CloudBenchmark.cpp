@@ -41,9 +41,9 @@ public:
     int downloadUrlRequests = 0;
 
     void upload(const StorageReference& reference, const QByteArray& bytes, const StorageMetadata& metadata,
-                UploadCompletion completion) override
+                UploadMode mode, UploadCompletion completion) override
     {
-        inner_.upload(reference, bytes, metadata, std::move(completion));
+        inner_.upload(reference, bytes, metadata, mode, std::move(completion));
     }
     void listAll(const StorageReference& folder, ListCompletion completion) override
     {
@@ -180,7 +180,8 @@ std::vector<StorageReference> uploadFiles(StorageService& storage, const Storage
     awaitDone([&](std::function<void()> done) {
         for (int index = 1; index <= count; ++index) {
             files.push_back(folder.child(std::to_string(index) + ".jpeg"));
-            storage.upload(files.back(), bytes, StorageMetadata{"image/jpeg", {}, {}, {}, 0}, [&, done](auto, auto) {
+            storage.upload(files.back(), bytes, StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                           StorageService::UploadMode::Replace, [&, done](auto, auto) {
                 if (--remaining == 0) {
                     done();
                 }

@@ -30,6 +30,13 @@ stop_server() {
 # start_server as the backend, and an unlocked desktop keyring in the D-Bus
 # session this runs in (dbus-run-session), where sign-ins are kept.
 enter_private_home() {
+    enter_private_home_without_keyring "$1"
+    eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
+}
+
+# enter_private_home_without_keyring DIR: the same with no keyring to keep
+# sign-ins in, as on a server or in a container.
+enter_private_home_without_keyring() {
     export HOME="$1" XDG_CONFIG_HOME="$1/config" XDG_DATA_HOME="$1/data" XDG_CACHE_HOME="$1/cache"
     export XDG_STATE_HOME="$1/state" XDG_RUNTIME_DIR="$1/run"
     mkdir -p "$XDG_RUNTIME_DIR"
@@ -40,7 +47,6 @@ enter_private_home() {
     if [[ $(id -u) -eq 0 ]]; then
         export QTWEBENGINE_DISABLE_SANDBOX=1
     fi
-    eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
 }
 
 # wait_for_window PID: prints the id of the first visible window of PID,

@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/PasswordReader.h"
 #include "cloud/CloudError.h"
+#include "cloud/FileCredentialStore.h"
 #include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/FirebaseImageManager.h"
@@ -14,6 +15,7 @@
 
 #include <QEventLoop>
 
+#include <iostream>
 #include <ostream>
 #include <tuple>
 
@@ -104,7 +106,14 @@ AccountCommands::AccountCommands(std::ostream& out, std::ostream& err, ServicesS
     }
 }
 
-void AccountCommands::setUpApplicationServices() { FirebaseApp::configure(); }
+void AccountCommands::setUpApplicationServices()
+{
+    FirebaseApp::configure(std::make_unique<FileCredentialStore>(
+        FileCredentialStore::cliSessionFile(), [](const std::filesystem::path& file) {
+            std::cerr << "inkvane-cli: no keyring answered; the sign-in is kept in " << file.string()
+                      << ", readable only by you (logout removes it)\n";
+        }));
+}
 
 void AccountCommands::requireAccount()
 {
@@ -211,26 +220,26 @@ int AccountCommands::pushSignatures(const std::vector<std::filesystem::path>& fi
 
 int AccountCommands::uploadImage(const std::filesystem::path& image)
 {
-    auto user = loadUserRecord();
+    loadUserRecord();
     const auto data = FirebaseImageManager::compressedJpegDataFromFile(QString::fromStdString(image.string()));
     if (!data) {
         throw CliError(image.string() + ": not an image that can be read");
     }
-    const auto slot = user.nextImageIndex();
-    const auto path = "users/" + user.id + "/images/" + std::to_string(slot);
-    const auto [metadata] = awaitCompletion<std::optional<StorageMetadata>>(
-        [&](auto done) { FirebaseImageManager::shared().uploadJpegData(*data, path, nullptr, done); });
-    if (!metadata) {
+    const auto [upload] = awaitCompletion<std::optional<FirebaseImageManager::SlotUpload>>(
+        [&](auto done) { FirebaseImageManager::shared().uploadJpegData(*data, nullptr, done); });
+    if (!upload) {
         throw CliError("the upload was refused");
     }
     auto& storage = FirebaseStorageService::shared();
     const auto [url, urlError] = awaitCompletion<std::optional<QUrl>, std::optional<CloudError>>(
-        [&](auto done) { storage.downloadUrl(storage.reference().child(metadata->fullPath), done); });
+        [&](auto done) { storage.downloadUrl(storage.reference().child(upload->metadata.fullPath), done); });
     if (urlError) {
         fail("uploaded, but the address could not be had", *urlError);
     }
     const auto address = url->toString(QUrl::FullyEncoded).toStdString();
-    user.imageUploadDetails.push_back(ImageUploadDetail{slot, address});
+    // The upload may have read the user record again to find a free slot.
+    FirebaseUser user = *FirebaseManager::shared().currentUser;
+    user.imageUploadDetails.push_back(ImageUploadDetail{upload->slot, address});
     const auto [updateError] = awaitCompletion<std::optional<CloudError>>([&](auto done) {
         FirebaseManager::shared().updateUserFields({{"imageUploadDetails", user.imageUploadDetailsFieldValue()}}, done);
     });

@@ -36,6 +36,7 @@ constexpr std::array knownMessages{
     KnownMessage{"TOKEN_EXPIRED", QT_TRANSLATE_NOOP("CloudError", "The user's credential is no longer valid. The user must sign in again.")},
     KnownMessage{"INVALID_ID_TOKEN", QT_TRANSLATE_NOOP("CloudError", "The user's credential is no longer valid. The user must sign in again.")},
     KnownMessage{"INVALID_REFRESH_TOKEN", QT_TRANSLATE_NOOP("CloudError", "The user's credential is no longer valid. The user must sign in again.")},
+    KnownMessage{"NEED_CONFIRMATION", QT_TRANSLATE_NOOP("CloudError", "An account already exists with the same email address but different sign-in credentials. Sign in using a provider associated with this email address.")},
     KnownMessage{"CREDENTIAL_TOO_OLD_LOGIN_AGAIN", QT_TRANSLATE_NOOP("CloudError", "This operation is sensitive and requires recent authentication. Log in again before retrying this request.")},
     KnownMessage{"NOT_FOUND", QT_TRANSLATE_NOOP("CloudError", "Object or document not found.")},
     KnownMessage{"PERMISSION_DENIED", QT_TRANSLATE_NOOP("CloudError", "Missing or insufficient permissions.")},
@@ -62,6 +63,7 @@ QString codeForHttpStatus(int status)
     case 403: return QStringLiteral("PERMISSION_DENIED");
     case 404: return QStringLiteral("NOT_FOUND");
     case 409: return QStringLiteral("ALREADY_EXISTS");
+    case 412: return QStringLiteral("FAILED_PRECONDITION");
     case 413: return QStringLiteral("RESOURCE_EXHAUSTED");
     case 429: return QStringLiteral("RESOURCE_EXHAUSTED");
     default: return status >= 500 ? QStringLiteral("UNAVAILABLE") : QStringLiteral("UNKNOWN");
@@ -94,6 +96,11 @@ QString leadingPart(const QString& message)
 CloudError CloudError::local(const QString& code, const QString& message)
 {
     return CloudError{message, code, 0, {}};
+}
+
+CloudError CloudError::ofCode(const QString& code)
+{
+    return local(code, knownMessage(code).value_or(code));
 }
 
 CloudError CloudError::fromResponse(int httpStatus, const QByteArray& body, const QString& transportError)

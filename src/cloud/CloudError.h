@@ -20,10 +20,15 @@ struct CloudError {
 
     QString localizedDescription() const { return message; }
     bool isNotFound() const { return code == QLatin1String("NOT_FOUND"); }
+    // A create-only upload found an object at its address.
+    bool isObjectTaken() const { return code == QLatin1String("FAILED_PRECONDITION"); }
 
     // An error with a code that no service sent: a client-side failure such
     // as "not signed in" or a record that cannot be stored.
     static CloudError local(const QString& code, const QString& message);
+    // The same, described in the words the platform's own client uses for
+    // that code.
+    static CloudError ofCode(const QString& code);
     // Builds an error from a REST error body of any of the three services
     // ({"error":{"code":400,"message":"EMAIL_EXISTS",...}} and its
     // variants), or from the transport's own description when there is no

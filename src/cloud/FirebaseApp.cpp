@@ -29,7 +29,7 @@ AppState& state()
 
 }  // namespace
 
-void FirebaseApp::configure()
+void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
 {
     auto config = ServicesConfig::load();
     if (!config.hosted) {
@@ -51,7 +51,7 @@ void FirebaseApp::configure()
         throw std::runtime_error("no hosted services are configured and this build has no embedded backend");
 #endif
     }
-    configure(config, std::make_unique<KeychainCredentialStore>());
+    configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback)));
 }
 
 void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials)

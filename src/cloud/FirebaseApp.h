@@ -18,8 +18,9 @@ class CredentialStore;
 class FirebaseApp {
 public:
     // The application's start-up; throws std::runtime_error when the
-    // embedded backend cannot start.
-    static void configure();
+    // embedded backend cannot start. The session is kept in the keyring, or
+    // where no keyring answers, in `keyringFallback` (memory when none).
+    static void configure(std::unique_ptr<CredentialStore> keyringFallback = nullptr);
     // With an explicit configuration and session store (tests, tools).
     static void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
 

@@ -81,7 +81,7 @@ void FirebaseAuthManager::configure(const ServicesConfig& config, std::unique_pt
 {
     config_ = config;
     credentials_ = std::move(credentials);
-    session_.reset();
+    replaceSession(std::nullopt);
     restoreSession();
 }
 
@@ -179,6 +179,11 @@ void FirebaseAuthManager::signInWithIdentityToolkit(const QString& method, const
             return;
         }
         const auto object = JsonAnswer::parseObject(*answer);
+        if (object && JsonAnswer::flag(*object, "needConfirmation")) {
+            // The address belongs to an account that signs in another way.
+            completion(std::nullopt, CloudError::ofCode(QStringLiteral("NEED_CONFIRMATION")));
+            return;
+        }
         if (!object || text(*object, "localId").isEmpty() || text(*object, "refreshToken").isEmpty()) {
             completion(std::nullopt, malformedAnswer());
             return;
@@ -203,7 +208,7 @@ void FirebaseAuthManager::sendPasswordReset(const QString& email, ErrorCompletio
 void FirebaseAuthManager::signOut()
 {
     const bool removed = credentials_->remove();
-    session_.reset();
+    replaceSession(std::nullopt);
     if (!removed) {
         throw CloudError::local(QStringLiteral("KEYCHAIN_ERROR"),
                                 QStringLiteral("The saved sign-in could not be removed from the keyring."));
@@ -257,13 +262,17 @@ void FirebaseAuthManager::refreshIdToken()
     request.url = config_.secureTokenUrl();
     request.body = form.toString(QUrl::FullyEncoded).toUtf8();
     request.contentType = "application/x-www-form-urlencoded";
-    rest_->send(request, [this](std::optional<QByteArray> body, std::optional<CloudError> error) {
-        finishRefresh(std::move(body), std::move(error));
+    rest_->send(request, [this, serial = sessionSerial_](std::optional<QByteArray> body, std::optional<CloudError> error) {
+        // The session that asked has ended; its waiters have been told.
+        if (serial == sessionSerial_) {
+            finishRefresh(std::move(body), std::move(error));
+        }
     });
 }
 
 void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error)
 {
+    auto waiting = std::exchange(waitingForToken_, {});
     const auto object = body ? JsonAnswer::parseObject(*body) : std::nullopt;
     if (!error && (!object || text(*object, "id_token").isEmpty())) {
         error = malformedAnswer();
@@ -271,7 +280,7 @@ void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::opt
     if (error && endsSession(*error)) {
         forgetSession();
     }
-    if (!error && session_) {
+    if (!error) {
         session_->idToken = text(*object, "id_token");
         session_->idTokenExpiry = expiryFrom(*object, "expires_in");
         if (const auto refreshToken = text(*object, "refresh_token");
@@ -280,22 +289,27 @@ void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::opt
             persistSession();
         }
     }
-    auto waiting = std::exchange(waitingForToken_, {});
+    const auto idToken = error ? std::nullopt : std::optional(session_->idToken);
     for (auto& completion : waiting) {
-        if (error) {
-            completion(std::nullopt, error);
-        } else if (session_) {
-            completion(session_->idToken, std::nullopt);
-        } else {
-            completion(std::nullopt, notSignedIn());
-        }
+        completion(idToken, error);
     }
 }
 
 void FirebaseAuthManager::adoptSession(Session session)
 {
-    session_ = std::move(session);
+    replaceSession(std::move(session));
     persistSession();
+}
+
+// Whoever waits for a token of the session that ends hears that no account
+// is signed in; the refresh they wait for is dropped when it answers.
+void FirebaseAuthManager::replaceSession(std::optional<Session> session)
+{
+    session_ = std::move(session);
+    ++sessionSerial_;
+    for (auto& completion : std::exchange(waitingForToken_, {})) {
+        completion(std::nullopt, notSignedIn());
+    }
 }
 
 void FirebaseAuthManager::persistSession()
@@ -316,12 +330,12 @@ void FirebaseAuthManager::restoreSession()
     if (!object || text(*object, "uid").isEmpty() || text(*object, "refreshToken").isEmpty()) {
         return;
     }
-    session_ = Session{AuthAccount{text(*object, "uid"), text(*object, "email")}, text(*object, "refreshToken"), {}, {}};
+    replaceSession(Session{AuthAccount{text(*object, "uid"), text(*object, "email")}, text(*object, "refreshToken"), {}, {}});
 }
 
 void FirebaseAuthManager::forgetSession()
 {
-    session_.reset();
+    replaceSession(std::nullopt);
     credentials_->remove();
 }
 

@@ -86,6 +86,7 @@ private:
     void refreshIdToken();
     void finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error);
     void adoptSession(Session session);
+    void replaceSession(std::optional<Session> session);
     void persistSession();
     void restoreSession();
     void forgetSession();
@@ -95,6 +96,9 @@ private:
     std::unique_ptr<AppleSignInProvider> appleProvider_;
     std::unique_ptr<RestClient> rest_;
     std::optional<Session> session_;
+    // Counts the sessions: an answer to a request of an earlier session is
+    // never applied to a later one.
+    std::uint64_t sessionSerial_ = 0;
     // Callers waiting for the token refresh in flight.
     std::vector<TokenCompletion> waitingForToken_;
 };

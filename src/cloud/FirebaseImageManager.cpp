@@ -1,6 +1,7 @@
 #include "cloud/FirebaseImageManager.h"
 
 #include "cloud/BackgroundTask.h"
+#include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
 #include "cloud/ImageCache.h"
 #include "cloud/JpegCompressor.h"
@@ -10,12 +11,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <set>
 
 namespace inkvane {
 namespace {
 
 using nlohmann::json;
+
+// Slots tried before an upload gives up: each one found taken means another
+// upload got there first.
+constexpr std::size_t maxSlotAttempts = 20;
 
 std::optional<std::string> rememberedUrl(const std::vector<Stored>& stored, const std::string& identifier)
 {
@@ -81,33 +89,74 @@ std::optional<QByteArray> FirebaseImageManager::compressedJpegDataFromFile(const
     return JpegCompressor::compressFile(path);
 }
 
-void FirebaseImageManager::uploadImage(const QImage& image, const std::string& path, QObject* presenter,
-                                       UploadCompletion completion)
+struct FirebaseImageManager::PendingUpload {
+    QByteArray jpegData;
+    // Slots found taken although the user record had them free.
+    std::set<std::int64_t> takenSlots;
+    UploadCompletion completion;
+};
+
+void FirebaseImageManager::uploadImage(const QImage& image, QObject* presenter, UploadCompletion completion)
 {
+    // The screen may be left while the image is compressed.
+    const QPointer<QObject> screen(presenter);
     runInBackground([image] { return compressedJpegData(image); },
-                    [this, path, presenter, completion = std::move(completion)](std::optional<QByteArray> data) {
+                    [this, screen, hadScreen = presenter != nullptr,
+                     completion = std::move(completion)](std::optional<QByteArray> data) {
+                        if (hadScreen && !screen) {
+                            debugLog("Upload dropped: its screen has closed");
+                            return;
+                        }
                         if (data) {
-                            uploadJpegData(*data, path, presenter, completion);
+                            uploadJpegData(*data, screen, completion);
                         }
                     });
 }
 
-void FirebaseImageManager::uploadJpegData(const QByteArray& jpegData, const std::string& path, QObject* presenter,
+void FirebaseImageManager::uploadJpegData(const QByteArray& jpegData, QObject* presenter,
                                           UploadCompletion completion)
 {
-    const auto reference = storage_->reference().child(path + ".jpeg");
-    LoadingOverlayHost::current().show(presenter, [this, jpegData, reference, completion = std::move(completion)] {
-        storage_->upload(reference, jpegData, StorageMetadata{"image/jpeg", {}, {}, {}, 0},
-                         [completion](std::optional<StorageMetadata> metadata, std::optional<CloudError> error) {
-                             LoadingOverlayHost::current().hide([metadata, error, completion] {
-                                 if (error) {
-                                     debugLog("Error uploading image: " + error->localizedDescription().toStdString());
-                                 } else {
-                                     debugLog("Upload successful");
-                                 }
-                                 completion(error ? std::nullopt : metadata);
-                             });
-                         });
+    auto upload = std::make_shared<PendingUpload>(PendingUpload{jpegData, {}, std::move(completion)});
+    LoadingOverlayHost::current().show(presenter, [this, upload] { uploadToFreeSlot(upload); });
+}
+
+void FirebaseImageManager::uploadToFreeSlot(std::shared_ptr<PendingUpload> upload)
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    if (!user) {
+        finishUpload(upload, std::nullopt, CloudError::ofCode(QStringLiteral("NOT_SIGNED_IN")));
+        return;
+    }
+    const std::int64_t slot = user->nextImageIndex(upload->takenSlots);
+    const auto reference = storage_->reference().child("users/" + user->id + "/images/" + std::to_string(slot) + ".jpeg");
+    storage_->upload(reference, upload->jpegData, StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                     StorageService::UploadMode::CreateOnly,
+                     [this, upload, slot](std::optional<StorageMetadata> metadata, std::optional<CloudError> error) {
+                         if (error && error->isObjectTaken() && upload->takenSlots.size() < maxSlotAttempts) {
+                             retryInAnotherSlot(upload, slot);
+                             return;
+                         }
+                         finishUpload(upload, metadata ? std::optional(SlotUpload{slot, *metadata}) : std::nullopt,
+                                      error);
+                     });
+}
+
+void FirebaseImageManager::retryInAnotherSlot(std::shared_ptr<PendingUpload> upload, std::int64_t takenSlot)
+{
+    upload->takenSlots.insert(takenSlot);
+    FirebaseManager::shared().fetchCurrentUser([this, upload](auto, auto) { uploadToFreeSlot(upload); });
+}
+
+void FirebaseImageManager::finishUpload(const std::shared_ptr<PendingUpload>& upload, std::optional<SlotUpload> result,
+                                        const std::optional<CloudError>& error)
+{
+    LoadingOverlayHost::current().hide([upload, result = std::move(result), error] {
+        if (error) {
+            debugLog("Error uploading image: " + error->localizedDescription().toStdString());
+        } else {
+            debugLog("Upload successful");
+        }
+        upload->completion(error ? std::nullopt : result);
     });
 }
 

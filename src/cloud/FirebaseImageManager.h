@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudError.h"
 #include "cloud/FirebaseImageInfo.h"
 #include "cloud/ImageDownload.h"
 #include "cloud/StorageMetadata.h"
@@ -9,7 +10,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +30,13 @@ class StorageService;
 // every completion runs. Image decoding and encoding run on worker threads.
 class FirebaseImageManager {
 public:
-    using UploadCompletion = std::function<void(std::optional<StorageMetadata>)>;
+    // An image stored in the current user's image folder: the slot it took
+    // and the stored object.
+    struct SlotUpload {
+        std::int64_t slot = 0;
+        StorageMetadata metadata;
+    };
+    using UploadCompletion = std::function<void(std::optional<SlotUpload>)>;
     using ListCompletion = std::function<void(std::vector<FirebaseImageInfo>)>;
     using ProgressCallback = std::function<void(int done, int total)>;
     using DownloadCompletion = std::function<void(std::vector<ImageDownload>)>;
@@ -45,12 +54,17 @@ public:
     static std::optional<QByteArray> compressedJpegDataFromFile(const QString& path);
 
     // Compresses (off the main thread), shows the loading overlay over
-    // `presenter`, uploads to <path>.jpeg and hides the overlay before
-    // `completion`. Nothing happens when compression fails.
-    void uploadImage(const QImage& image, const std::string& path, QObject* presenter, UploadCompletion completion);
+    // `presenter`, uploads into the current user's first free image slot
+    // (users/<id>/images/<slot>.jpeg) and hides the overlay before
+    // `completion`, which gets the slot and the stored object, or nothing
+    // when the upload failed. An upload never replaces a stored image: when
+    // the slot turns out to be taken (another device or the CLI uploaded
+    // since the user record was read), the record is read again and the next
+    // free slot tried. Nothing happens when compression fails or when
+    // `presenter` has gone by the time it ends.
+    void uploadImage(const QImage& image, QObject* presenter, UploadCompletion completion);
     // The same with bytes compressedJpegData already made.
-    void uploadJpegData(const QByteArray& jpegData, const std::string& path, QObject* presenter,
-                        UploadCompletion completion);
+    void uploadJpegData(const QByteArray& jpegData, QObject* presenter, UploadCompletion completion);
     void getImagesFromFolder(const std::string& path, ListCompletion completion);
     void downloadImages(const std::vector<FirebaseImageInfo>& infos, ProgressCallback progress,
                         DownloadCompletion completion);
@@ -61,7 +75,14 @@ public:
     void setSettingsStore(SettingsStore* settings);
 
 private:
+    struct PendingUpload;
+
     FirebaseImageManager();
+
+    void uploadToFreeSlot(std::shared_ptr<PendingUpload> upload);
+    void retryInAnotherSlot(std::shared_ptr<PendingUpload> upload, std::int64_t takenSlot);
+    static void finishUpload(const std::shared_ptr<PendingUpload>& upload, std::optional<SlotUpload> result,
+                             const std::optional<CloudError>& error);
 
     std::vector<Stored> loadStoredUrls() const;
     void saveStoredUrls(const std::vector<Stored>& stored);

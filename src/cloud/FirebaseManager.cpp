@@ -85,24 +85,41 @@ void FirebaseManager::fetchCurrentUser(UserCompletion completion)
         return;
     }
     firestore_->getDocument(userPath(account->uid.toStdString()),
-                            [this, completion = std::move(completion)](std::optional<json> fields,
-                                                                      std::optional<CloudError> error) {
-                                if (error) {
-                                    if (!error->isNotFound()) {
-                                        debugLog(describe(*error));
-                                    }
-                                    completion(std::nullopt, std::move(error));
+                            [this, uid = account->uid, completion = std::move(completion)](
+                                std::optional<json> fields, std::optional<CloudError> error) {
+                                if (!isSignedIn(uid)) {
+                                    // Signed out meanwhile: as if no account had been signed in.
+                                    completion(std::nullopt, std::nullopt);
                                     return;
                                 }
-                                try {
-                                    currentUser = FirebaseUserDocument::fromFields(*fields);
-                                } catch (const std::exception& decodingFailure) {
-                                    completion(std::nullopt, CloudError::local(QStringLiteral("DATA_LOSS"),
-                                                                               QString::fromUtf8(decodingFailure.what())));
-                                    return;
-                                }
-                                completion(currentUser, std::nullopt);
+                                adoptUserDocument(std::move(fields), std::move(error), completion);
                             });
+}
+
+bool FirebaseManager::isSignedIn(const QString& uid)
+{
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    return account && account->uid == uid;
+}
+
+void FirebaseManager::adoptUserDocument(std::optional<json> fields, std::optional<CloudError> error,
+                                        const UserCompletion& completion)
+{
+    if (error) {
+        if (!error->isNotFound()) {
+            debugLog(describe(*error));
+        }
+        completion(std::nullopt, std::move(error));
+        return;
+    }
+    try {
+        currentUser = FirebaseUserDocument::fromFields(*fields);
+    } catch (const std::exception& decodingFailure) {
+        completion(std::nullopt,
+                   CloudError::local(QStringLiteral("DATA_LOSS"), QString::fromUtf8(decodingFailure.what())));
+        return;
+    }
+    completion(currentUser, std::nullopt);
 }
 
 void FirebaseManager::createNewFirebaseUser(UserCompletion completion)

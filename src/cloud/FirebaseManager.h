@@ -38,6 +38,8 @@ public:
 
     // A missing user document reports an error whose code is "NOT_FOUND"
     // (CloudError::isNotFound); any other error means the read itself failed.
+    // An answer that arrives once its account is no longer signed in is
+    // dropped: currentUser stays as it is and (absent, absent) is reported.
     void fetchCurrentUser(UserCompletion completion);
     void createNewFirebaseUser(UserCompletion completion);
     // `fields`: a JSON object of plain values, lists and maps.
@@ -73,6 +75,9 @@ private:
     FirebaseManager();
     ~FirebaseManager();
 
+    static bool isSignedIn(const QString& uid);
+    void adoptUserDocument(std::optional<nlohmann::json> fields, std::optional<CloudError> error,
+                           const UserCompletion& completion);
     void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
     void writeSignature(const std::string& collectionPath, const Signature& signature, ErrorCompletion completion);
     void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);

@@ -93,12 +93,16 @@ QUrl FirebaseStorageService::objectUrl(const StorageReference& reference) const
 }
 
 void FirebaseStorageService::upload(const StorageReference& reference, const QByteArray& bytes,
-                                    const StorageMetadata& metadata, UploadCompletion completion)
+                                    const StorageMetadata& metadata, UploadMode mode, UploadCompletion completion)
 {
     auto url = config_.storageObjectsUrl();
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("name"),
                        QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(reference.fullPath()))));
+    if (mode == UploadMode::CreateOnly) {
+        // Generation 0 stands for "no object yet".
+        query.addQueryItem(QStringLiteral("ifGenerationMatch"), QStringLiteral("0"));
+    }
     url.setQuery(query);
     AuthorizedRequest::send(*rest_, multipartUpload(url, reference.fullPath(), bytes, metadata), authorizationScheme,
                             [completion = std::move(completion)](std::optional<QByteArray> body,

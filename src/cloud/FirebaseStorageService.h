@@ -24,7 +24,7 @@ public:
     void setListingPageSize(int pageSize) { listingPageSize_ = pageSize; }
 
     void upload(const StorageReference& reference, const QByteArray& bytes, const StorageMetadata& metadata,
-                UploadCompletion completion) override;
+                UploadMode mode, UploadCompletion completion) override;
     void listAll(const StorageReference& folder, ListCompletion completion) override;
     void downloadUrl(const StorageReference& reference, UrlCompletion completion) override;
     void deleteObject(const StorageReference& reference, ErrorCompletion completion) override;

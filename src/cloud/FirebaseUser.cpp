@@ -4,9 +4,9 @@
 
 namespace inkvane {
 
-std::int64_t FirebaseUser::nextImageIndex() const
+std::int64_t FirebaseUser::nextImageIndex(const std::set<std::int64_t>& alsoTaken) const
 {
-    std::set<std::int64_t> used;
+    std::set<std::int64_t> used = alsoTaken;
     for (const auto& detail : imageUploadDetails) {
         used.insert(detail.index);
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct FirebaseUser {
     std::optional<std::string> fcmToken;
     std::optional<TimePoint> createdDate;
 
-    // The smallest slot, counting from 1, that no upload uses yet.
-    std::int64_t nextImageIndex() const;
+    // The smallest slot, counting from 1, that no upload uses yet (and that
+    // is not one of `alsoTaken`).
+    std::int64_t nextImageIndex(const std::set<std::int64_t>& alsoTaken = {}) const;
     // The value to send with updateUserFields under "imageUploadDetails":
     // a list of maps with the keys "index" and "downloadUrl".
     nlohmann::json imageUploadDetailsFieldValue() const;

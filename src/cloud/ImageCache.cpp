@@ -60,7 +60,7 @@ std::optional<QImage> decodeAndStore(const QByteArray& bytes, const std::filesys
 
 void fetchIntoFile(const QUrl& url, const std::filesystem::path& file, ImageCache::ImageCompletion completion)
 {
-    QNetworkReply* reply = RestClient::network().get(QNetworkRequest(url));
+    QNetworkReply* reply = RestClient::network().get(RestClient::networkRequest(url));
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, file, completion = std::move(completion)] {
         reply->deleteLater();
         if (reply->error() != QNetworkReply::NoError) {

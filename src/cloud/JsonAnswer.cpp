@@ -31,6 +31,12 @@ std::string JsonAnswer::text(const json& object, const char* key)
     return value && value->is_string() ? value->get<std::string>() : std::string();
 }
 
+bool JsonAnswer::flag(const json& object, const char* key)
+{
+    const auto* value = member(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
 json JsonAnswer::list(const json& object, const char* key)
 {
     const auto* value = member(object, key);

@@ -17,6 +17,8 @@ public:
     static std::optional<nlohmann::json> parseObject(const QByteArray& body);
     // The text under `key`; empty when missing or not text.
     static std::string text(const nlohmann::json& object, const char* key);
+    // True when `key` holds the boolean true.
+    static bool flag(const nlohmann::json& object, const char* key);
     // The list under `key`; empty when missing or not a list.
     static nlohmann::json list(const nlohmann::json& object, const char* key);
     // The object under `key`; empty when missing or not an object.

@@ -1,5 +1,6 @@
 #include "cloud/KeychainCredentialStore.h"
 
+#include "cloud/MemoryCredentialStore.h"
 #include "core/DebugLog.h"
 
 #include <QEventLoop>
@@ -27,15 +28,24 @@ bool keyringMissing(QKeychain::Error error)
 
 }  // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service, QString key)
-    : service_(std::move(service)), key_(std::move(key))
+KeychainCredentialStore::KeychainCredentialStore(std::unique_ptr<CredentialStore> fallback, QString service,
+                                                 QString key)
+    : fallback_(fallback ? std::move(fallback) : std::make_unique<MemoryCredentialStore>()),
+      service_(std::move(service)),
+      key_(std::move(key))
 {
+}
+
+void KeychainCredentialStore::markUnavailable(const QString& reason)
+{
+    debugLog("Keyring unavailable, the sign-in is kept aside: " + reason.toStdString());
+    keyringUnavailable_ = true;
 }
 
 std::optional<std::string> KeychainCredentialStore::load()
 {
     if (keyringUnavailable_) {
-        return memoryFallback_;
+        return fallback_->load();
     }
     QKeychain::ReadPasswordJob job(service_);
     job.setKey(key_);
@@ -44,44 +54,42 @@ std::optional<std::string> KeychainCredentialStore::load()
         return job.textData().toStdString();
     }
     if (job.error() != QKeychain::EntryNotFound) {
-        debugLog("Keyring unavailable, the sign-in is kept for this run only: " + job.errorString().toStdString());
-        keyringUnavailable_ = true;
+        markUnavailable(job.errorString());
     }
-    return memoryFallback_;
+    return fallback_->load();
 }
 
 void KeychainCredentialStore::save(const std::string& secret)
 {
-    memoryFallback_ = secret;
-    if (keyringUnavailable_) {
-        return;
+    if (!keyringUnavailable_) {
+        QKeychain::WritePasswordJob job(service_);
+        job.setKey(key_);
+        job.setTextData(QString::fromStdString(secret));
+        runToCompletion(job);
+        if (job.error() == QKeychain::NoError) {
+            return;
+        }
+        markUnavailable(job.errorString());
     }
-    QKeychain::WritePasswordJob job(service_);
-    job.setKey(key_);
-    job.setTextData(QString::fromStdString(secret));
-    runToCompletion(job);
-    if (job.error() != QKeychain::NoError) {
-        debugLog("Keyring unavailable, the sign-in is kept for this run only: " + job.errorString().toStdString());
-        keyringUnavailable_ = true;
-    }
+    fallback_->save(secret);
 }
 
 bool KeychainCredentialStore::remove()
 {
-    memoryFallback_.reset();
+    const bool removedAside = fallback_->remove();
     if (keyringUnavailable_) {
-        return true;
+        return removedAside;
     }
     QKeychain::DeletePasswordJob job(service_);
     job.setKey(key_);
     runToCompletion(job);
     const auto error = job.error();
     if (error == QKeychain::NoError || error == QKeychain::EntryNotFound) {
-        return true;
+        return removedAside;
     }
     if (keyringMissing(error)) {
         keyringUnavailable_ = true;
-        return true;
+        return removedAside;
     }
     return false;
 }

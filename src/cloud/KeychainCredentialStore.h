@@ -4,14 +4,19 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace inkvane {
 
 // The desktop keyring (Secret Service or KWallet through QtKeychain). When
-// no keyring service answers, the session is kept in memory only: it is
-// never written anywhere in the clear.
+// no keyring service answers, the session goes to `fallback`: by default
+// memory, so that it lasts for the run only and is never written anywhere
+// in the clear. A session the fallback holds is also used when the keyring
+// has none, and signing out removes it from both.
 class KeychainCredentialStore : public CredentialStore {
 public:
-    explicit KeychainCredentialStore(QString service = QStringLiteral("Inkvane"),
+    explicit KeychainCredentialStore(std::unique_ptr<CredentialStore> fallback = nullptr,
+                                     QString service = QStringLiteral("Inkvane"),
                                      QString key = QStringLiteral("session"));
 
     std::optional<std::string> load() override;
@@ -19,9 +24,11 @@ public:
     bool remove() override;
 
 private:
+    void markUnavailable(const QString& reason);
+
+    std::unique_ptr<CredentialStore> fallback_;
     QString service_;
     QString key_;
-    std::optional<std::string> memoryFallback_;
     bool keyringUnavailable_ = false;
 };
 

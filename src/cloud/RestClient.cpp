@@ -13,7 +13,11 @@ namespace {
 
 // Answers from the services are small JSON bodies or images; a stalled
 // connection fails instead of hanging the caller forever.
-constexpr int transferTimeoutMilliseconds = 60'000;
+std::chrono::milliseconds& configuredTransferTimeout()
+{
+    static std::chrono::milliseconds timeout{60'000};
+    return timeout;
+}
 
 // The manager's own verb where it has one, a custom request otherwise.
 QNetworkReply* issue(const QNetworkRequest& networkRequest, const RestClient::Request& request)
@@ -75,11 +79,21 @@ RestClient::Request RestClient::jsonRequest(QByteArray method, QUrl url, QByteAr
     return request;
 }
 
+QNetworkRequest RestClient::networkRequest(const QUrl& url)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(static_cast<int>(transferTimeout().count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+std::chrono::milliseconds RestClient::transferTimeout() { return configuredTransferTimeout(); }
+
+void RestClient::setTransferTimeout(std::chrono::milliseconds timeout) { configuredTransferTimeout() = timeout; }
+
 void RestClient::send(const Request& request, Completion completion) const
 {
-    QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(transferTimeoutMilliseconds);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkRequest networkRequest = RestClient::networkRequest(request.url);
     for (const auto& [name, value] : request.headers) {
         networkRequest.setRawHeader(name, value);
     }

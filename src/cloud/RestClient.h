@@ -8,10 +8,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 namespace inkvane {
 
@@ -36,6 +38,13 @@ public:
     static QNetworkAccessManager& network();
     // Closes every idle connection (e.g. before a local server stops).
     static void clearConnectionCaches();
+
+    // A request for `url` as every exchange with the services and every
+    // image fetch makes it: a stalled transfer fails after transferTimeout().
+    static QNetworkRequest networkRequest(const QUrl& url);
+    static std::chrono::milliseconds transferTimeout();
+    // Tests shorten it to see a stalled transfer fail.
+    static void setTransferTimeout(std::chrono::milliseconds timeout);
 
     void send(const Request& request, Completion completion) const;
     // Common shortcuts for JSON services.

@@ -23,12 +23,16 @@ public:
     using ListCompletion = std::function<void(std::optional<StorageListResult>, std::optional<CloudError>)>;
     using UrlCompletion = std::function<void(std::optional<QUrl>, std::optional<CloudError>)>;
 
+    // CreateOnly never replaces a stored object: the upload fails with
+    // isObjectTaken() when the reference already holds one.
+    enum class UploadMode { Replace, CreateOnly };
+
     virtual ~StorageService() = default;
 
     StorageReference reference() const { return {}; }
 
     virtual void upload(const StorageReference& reference, const QByteArray& bytes, const StorageMetadata& metadata,
-                        UploadCompletion completion) = 0;
+                        UploadMode mode, UploadCompletion completion) = 0;
     // Every file and sub-folder of the folder, however many pages it takes.
     virtual void listAll(const StorageReference& folder, ListCompletion completion) = 0;
     // A public address that needs no sign-in.

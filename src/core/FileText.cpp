@@ -79,10 +79,11 @@ std::string FileText::read(const std::filesystem::path& path)
     return bytes;
 }
 
-void FileText::writeAtomically(const std::filesystem::path& path, std::string_view bytes)
+void FileText::writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                               std::filesystem::perms permissions)
 {
     const std::filesystem::path temporary = temporarySibling(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
     if (fd < 0) {
         failWithErrno("cannot write", path);
     }

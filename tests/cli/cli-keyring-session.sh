@@ -35,3 +35,4 @@ test "$(ls "$work/pulled" | wc -l)" -eq 1
 if "$cli" whoami 2>/dev/null; then echo "still signed in after logout"; exit 1; fi
 printf 'secret-1\n' | "$cli" login --email keyring@example.com --password-file -
 "$cli" whoami | grep -q '^keyring@example.com '
+test ! -e "$XDG_CONFIG_HOME/Inkvane/cli-session.json" || { echo "the sign-in was written to a file beside the keyring"; exit 1; }

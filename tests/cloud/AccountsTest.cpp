@@ -1,6 +1,7 @@
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/UnavailableAppleSignInProvider.h"
 #include "tests/cloud/Await.h"
+#include "tests/cloud/HoldingProxy.h"
 #include "tests/cloud/TestBackend.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,55 @@ TEST_F(AccountsTest, SavedSessionThatTheServiceNoLongerHonoursEndsAtTheFirstRefr
     ASSERT_TRUE(error);
     EXPECT_FALSE(auth.currentAccount());
     EXPECT_FALSE(kept->load()) << "the dead session is removed from the keyring";
+}
+
+// The account an ID token was issued to (its "user_id" claim).
+std::string accountOfToken(const QString& idToken)
+{
+    const auto payload = QByteArray::fromBase64(idToken.section('.', 1, 1).toLatin1(), QByteArray::Base64UrlEncoding);
+    return nlohmann::json::parse(payload.toStdString(), nullptr, false).value("user_id", "");
+}
+
+TEST_F(AccountsTest, RefreshAnsweringAfterSignOutNeverReachesTheNextAccount)
+{
+    auto annKeyring = std::make_unique<MemoryCredentialStore>();
+    auto* annKept = annKeyring.get();
+    backend.connect(std::move(annKeyring));
+    ASSERT_TRUE(std::get<0>(createAccount("ann@example.com", "secret-1")));
+    const auto annSession = annKept->load();
+    auth.signOut();
+    ASSERT_TRUE(std::get<0>(createAccount("ben@example.com", "secret-1")));
+    auth.signOut();
+
+    // Ann's session comes back from the keyring and needs a refresh, which
+    // the token service answers late.
+    testing::HoldingProxy tokenService(backend.server().port());
+    auto config = backend.config();
+    config.secureTokenBase = tokenService.url();
+    auto keyring = std::make_unique<MemoryCredentialStore>();
+    keyring->save(*annSession);
+    auto* kept = keyring.get();
+    FirebaseApp::configure(config, std::move(keyring));
+    std::optional<std::tuple<std::optional<QString>, std::optional<CloudError>>> annWaiter;
+    auth.freshIdToken([&](auto token, auto error) { annWaiter.emplace(token, error); });
+
+    auth.signOut();
+    ASSERT_TRUE(annWaiter) << "sign-out tells whoever waits for a token";
+    EXPECT_FALSE(std::get<0>(*annWaiter));
+    EXPECT_EQ(std::get<1>(*annWaiter)->code, "NOT_SIGNED_IN");
+    const auto [ben, benError] = signIn("ben@example.com", "secret-1");
+    ASSERT_TRUE(ben);
+    const auto benSession = kept->load();
+
+    tokenService.release();
+    ASSERT_TRUE(testing::waitUntil([&] { return tokenService.answered() == 1; }));
+    // Time for the late answer to arrive; before the fix it took Ben's session over here.
+    static_cast<void>(testing::waitUntil([&] { return kept->load() != benSession; }, 500));
+    EXPECT_EQ(kept->load(), benSession) << "Ben's keyring entry was overwritten";
+    EXPECT_EQ(auth.currentAccount()->uid, ben->uid);
+    const auto [token, tokenError] = idToken();
+    ASSERT_TRUE(token);
+    EXPECT_EQ(accountOfToken(*token), ben->uid.toStdString());
 }
 
 TEST_F(AccountsTest, DeletedAccountIsGoneAndSignedOut)

@@ -109,5 +109,25 @@ TEST_F(AppleSignInTest, RawNonceThatDoesNotMatchTheTokenIsRefused)
     EXPECT_FALSE(auth.currentAccount());
 }
 
+TEST_F(AppleSignInTest, AddressOfAPasswordAccountIsExplainedInsteadOfSigningIn)
+{
+    bool created = false;
+    auth.createAccount("apple-user@example.com", "secret-1", [&](auto, auto) { created = true; });
+    ASSERT_TRUE(testing::waitUntil([&] { return created; }));
+    auth.signOut();
+
+    auth.setAppleSignInProvider(std::make_unique<TestAppleProvider>(keys, "apple-subject-3"));
+    SignInScreen screen;
+    auth.startSignInWithApple(screen);
+    ASSERT_TRUE(testing::waitUntil([&] { return screen.finished; }));
+    EXPECT_FALSE(screen.account);
+    ASSERT_TRUE(screen.error);
+    EXPECT_EQ(screen.error->code, "NEED_CONFIRMATION");
+    EXPECT_EQ(screen.error->localizedDescription(),
+              "An account already exists with the same email address but different sign-in credentials. Sign in "
+              "using a provider associated with this email address.");
+    EXPECT_FALSE(auth.currentAccount());
+}
+
 }  // namespace
 }  // namespace inkvane

@@ -60,12 +60,13 @@ protected:
     {
         return std::get<0>(await<Outcome>([&](auto done) { manager.deleteUserData(userId, done); }));
     }
-    std::optional<StorageMetadata> upload(const std::string& path)
+    // Uploads an image into the current user's next free slot.
+    std::optional<FirebaseImageManager::SlotUpload> upload()
     {
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(Qt::green);
-        return std::get<0>(await<std::optional<StorageMetadata>>(
-            [&](auto done) { FirebaseImageManager::shared().uploadImage(image, path, nullptr, done); }));
+        return std::get<0>(await<std::optional<FirebaseImageManager::SlotUpload>>(
+            [&](auto done) { FirebaseImageManager::shared().uploadImage(image, nullptr, done); }));
     }
     std::optional<StorageListResult> listFiles(const std::string& folder)
     {
@@ -127,6 +128,30 @@ TEST_F(DocumentStoreTest, NewUserDocumentIsReadBackAndBecomesCurrent)
     EXPECT_FALSE(fetched->name);
     ASSERT_TRUE(manager.currentUser);
     EXPECT_EQ(manager.currentUser->id, uid.toStdString());
+}
+
+TEST_F(DocumentStoreTest, UserRecordArrivingAfterSignOutIsDropped)
+{
+    signUp("ann@example.com");
+    ASSERT_TRUE(std::get<0>(createUser()));
+    std::optional<UserResult> answer;
+    manager.fetchCurrentUser([&](auto user, auto error) { answer.emplace(user, error); });
+    manager.signOut();
+
+    ASSERT_TRUE(testing::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(std::get<0>(*answer));
+    EXPECT_FALSE(std::get<1>(*answer));
+    EXPECT_FALSE(manager.currentUser) << "the signed-out account's record came back";
+
+    // The same when another account has signed in meanwhile.
+    signUp("bea@example.com");
+    ASSERT_TRUE(std::get<0>(createUser()));
+    answer.reset();
+    manager.fetchCurrentUser([&](auto user, auto error) { answer.emplace(user, error); });
+    manager.signOut();
+    signUp("cid@example.com");
+    ASSERT_TRUE(testing::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(manager.currentUser) << "bea's record became cid's current user";
 }
 
 TEST_F(DocumentStoreTest, UpdatingFieldsKeepsTheOthersAndNeedsTheDocument)
@@ -243,8 +268,8 @@ TEST_F(DocumentStoreTest, DeleteUserDataRemovesImagesSignaturesDocumentAndAccoun
     const auto user = signedUpUser("hal@example.com");
     save(Signature::makeBlank("https://example.com/a.png"));
     save(Signature::makeBlank("https://example.com/b.png"));
-    ASSERT_TRUE(upload("users/" + user.id + "/images/1"));
-    ASSERT_TRUE(upload("users/" + user.id + "/images/2"));
+    ASSERT_TRUE(upload());
+    ASSERT_TRUE(upload());
     ASSERT_EQ(listFiles("users/" + user.id + "/images")->items.size(), 2u);
 
     EXPECT_FALSE(deleteUserData(user.id));

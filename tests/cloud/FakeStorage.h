@@ -19,10 +19,16 @@ public:
     std::map<std::string, CloudError> deleteErrors;  // by full path
     int downloadUrlRequests = 0;
     std::vector<std::string> deleted;
+    std::map<std::string, QByteArray> uploaded;  // by full path
 
-    void upload(const StorageReference& reference, const QByteArray&, const StorageMetadata& metadata,
-                UploadCompletion completion) override
+    void upload(const StorageReference& reference, const QByteArray& bytes, const StorageMetadata& metadata,
+                UploadMode mode, UploadCompletion completion) override
     {
+        if (mode == UploadMode::CreateOnly && uploaded.contains(reference.fullPath())) {
+            later([=] { completion(std::nullopt, CloudError::fromResponse(412, {}, {})); });
+            return;
+        }
+        uploaded[reference.fullPath()] = bytes;
         StorageMetadata filled = metadata;
         filled.fullPath = reference.fullPath();
         filled.name = reference.name();

@@ -1,11 +1,14 @@
 #include "cloud/FirebaseImageManager.h"
+#include "cloud/FirebaseManager.h"
 #include "cloud/ImageCache.h"
 #include "cloud/JpegCompressor.h"
 #include "cloud/LoadingOverlayHost.h"
+#include "cloud/RestClient.h"
 #include "core/FileText.h"
 #include "model/MemorySettingsStore.h"
 #include "tests/cloud/EventLoop.h"
 #include "tests/cloud/FakeStorage.h"
+#include "tests/cloud/HoldingProxy.h"
 #include "tests/cloud/LogCapture.h"
 
 #include <QBuffer>
@@ -64,6 +67,7 @@ public:
     {
         return QUrl(QString::fromStdString("http://127.0.0.1:" + std::to_string(port_) + "/img/" + name));
     }
+    int port() const { return port_; }
 
     std::atomic<int> requests{0};
 
@@ -101,7 +105,25 @@ protected:
         manager.setSettingsStore(&settings);
         ImageCache::shared().setDirectory(cacheDirectory.path().toStdString());
     }
-    void TearDown() override { LoadingOverlayHost::install(nullptr); }
+    void TearDown() override
+    {
+        LoadingOverlayHost::install(nullptr);
+        FirebaseManager::shared().currentUser.reset();
+    }
+
+    // Uploads `image` for the user "u" whose record lists `usedSlots`; the
+    // overlay's calls go to `events`.
+    std::optional<FirebaseImageManager::SlotUpload> uploadForUser(const QImage& image,
+                                                                  std::vector<ImageUploadDetail> usedSlots,
+                                                                  std::vector<std::string>& events)
+    {
+        FirebaseManager::shared().currentUser = FirebaseUser{"u", std::move(usedSlots), {}, {}, {}, {}, {}};
+        LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
+        std::optional<std::optional<FirebaseImageManager::SlotUpload>> reported;
+        manager.uploadImage(image, nullptr, [&](auto upload) { reported = upload; });
+        EXPECT_TRUE(waitUntil([&] { return reported.has_value(); }));
+        return reported.value_or(std::nullopt);
+    }
 
     std::vector<FirebaseImageInfo> list(const std::string& folder)
     {
@@ -255,6 +277,23 @@ TEST_F(ImageHostingTest, ImagesThatCannotBeHadCarryTheDownloadError)
     }
 }
 
+TEST_F(ImageHostingTest, StalledDownloadFailsAfterTheTransferTimeout)
+{
+    ImageServer server;
+    const testing::HoldingProxy stalled(server.port());
+    const auto usual = RestClient::transferTimeout();
+    RestClient::setTransferTimeout(std::chrono::milliseconds(300));
+    std::optional<std::vector<ImageDownload>> result;
+    manager.downloadImages({{"s", stalled.url("/img/stalled")}}, [](int, int) {},
+                           [&](std::vector<ImageDownload> downloads) { result = std::move(downloads); });
+    const bool completed = waitUntil([&] { return result.has_value(); }, 5000);
+    RestClient::setTransferTimeout(usual);
+    ASSERT_TRUE(completed) << "a stalled download never ends";
+    ASSERT_EQ(result->size(), 1u);
+    EXPECT_FALSE(result->front().image);
+    EXPECT_TRUE(result->front().error);
+}
+
 TEST_F(ImageHostingTest, EmptyDownloadCompletesAtOnceWithoutProgress)
 {
     std::vector<std::pair<int, int>> progress;
@@ -262,22 +301,38 @@ TEST_F(ImageHostingTest, EmptyDownloadCompletesAtOnceWithoutProgress)
     EXPECT_TRUE(progress.empty());
 }
 
-TEST_F(ImageHostingTest, UploadShowsTheOverlayThenLogsAfterHidingIt)
+QImage filled(QColor colour)
+{
+    QImage image(100, 100, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST_F(ImageHostingTest, UploadTakesTheFirstFreeSlotUnderTheOverlayAndLogsBeforeCompleting)
 {
     std::vector<std::string> events;
-    LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
     LogCapture log;
-    QImage image(100, 100, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    std::optional<StorageMetadata> metadata;
-    manager.uploadImage(image, "users/u/images/4", nullptr, [&](std::optional<StorageMetadata> result) {
-        events.push_back(log.contains("Upload successful") ? "completion after log" : "completion");
-        metadata = result;
-    });
-    ASSERT_TRUE(waitUntil([&] { return metadata.has_value(); }));
-    EXPECT_EQ(metadata->fullPath, "users/u/images/4.jpeg");
-    EXPECT_EQ(metadata->contentType, "image/jpeg");
+    const auto upload = uploadForUser(filled(Qt::blue), {{1, "https://x.test/1"}, {2, "https://x.test/2"},
+                                                         {4, "https://x.test/4"}}, events);
+    events.push_back(log.contains("Upload successful") ? "completion after log" : "completion");
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->slot, 3);
+    EXPECT_EQ(upload->metadata.fullPath, "users/u/images/3.jpeg");
+    EXPECT_EQ(upload->metadata.contentType, "image/jpeg");
     EXPECT_EQ(events, (std::vector<std::string>{"show", "hide", "completion after log"}));
+}
+
+TEST_F(ImageHostingTest, SlotTakenSinceTheRecordWasReadIsLeftAloneForTheNextFreeOne)
+{
+    storage.uploaded["users/u/images/1.jpeg"] = "another device's image";
+    storage.uploaded["users/u/images/2.jpeg"] = "the CLI's image";
+    std::vector<std::string> events;
+    const auto upload = uploadForUser(filled(Qt::green), {}, events);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->slot, 3);
+    EXPECT_EQ(storage.uploaded["users/u/images/1.jpeg"], "another device's image");
+    EXPECT_EQ(storage.uploaded["users/u/images/2.jpeg"], "the CLI's image");
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "hide"})) << "one overlay covers every attempt";
 }
 
 TEST_F(ImageHostingTest, ImageThatCannotBeCompressedIsNeverUploaded)
@@ -286,11 +341,29 @@ TEST_F(ImageHostingTest, ImageThatCannotBeCompressedIsNeverUploaded)
     LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
     LogCapture log;
     bool completed = false;
-    manager.uploadImage(QImage(), "users/u/images/1", nullptr, [&](auto) { completed = true; });
+    manager.uploadImage(QImage(), nullptr, [&](auto) { completed = true; });
     EXPECT_TRUE(waitUntil([&] { return log.contains("Could not convert image to Data"); }));
     QTest::qWait(20);
     EXPECT_FALSE(completed);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ImageHostingTest, ScreenLeftWhileTheImageIsCompressedGetsNothingShownOverIt)
+{
+    FirebaseManager::shared().currentUser = FirebaseUser{"u", {}, {}, {}, {}, {}, {}};
+    std::vector<std::string> events;
+    LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
+    LogCapture log;
+    auto* screen = new QObject;
+    bool completed = false;
+    manager.uploadImage(filled(Qt::red), screen, [&](auto) { completed = true; });
+    delete screen;
+
+    EXPECT_TRUE(waitUntil([&] { return log.contains("Upload dropped: its screen has closed"); }));
+    QTest::qWait(20);
+    EXPECT_TRUE(events.empty()) << "the overlay was asked to cover a screen that is gone";
+    EXPECT_TRUE(storage.uploaded.empty());
+    EXPECT_FALSE(completed);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "cloud/FirebaseAuthManager.h"
+#include "cloud/FirebaseManager.h"
 #include "cloud/ImageCache.h"
 #include "cloud/JpegCompressor.h"
 #include "cloud/RestClient.h"
@@ -25,14 +26,18 @@ protected:
         const auto [account, error] = await<std::optional<AuthAccount>, std::optional<CloudError>>(
             [&](auto done) { FirebaseAuthManager::shared().createAccount("ann@example.com", "secret-1", done); });
         ASSERT_TRUE(account);
-        folder = storage.reference().child("users").child(account->uid.toStdString()).child("images");
+        uid = account->uid.toStdString();
+        folder = storage.reference().child("users").child(uid).child("images");
     }
     void TearDown() override { storage.setListingPageSize(1000); }
 
     std::tuple<std::optional<StorageMetadata>, Outcome> upload(const StorageReference& reference, const QByteArray& bytes)
     {
         return await<std::optional<StorageMetadata>, Outcome>(
-            [&](auto done) { storage.upload(reference, bytes, StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done); });
+            [&](auto done) {
+                storage.upload(reference, bytes, StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                               StorageService::UploadMode::Replace, done);
+            });
     }
     std::tuple<std::optional<QUrl>, Outcome> downloadUrl(const StorageReference& reference)
     {
@@ -53,6 +58,7 @@ protected:
 
     TestBackend backend;
     FirebaseStorageService& storage = FirebaseStorageService::shared();
+    std::string uid;
     StorageReference folder;
     QByteArray jpeg = [] {
         QImage image(16, 16, QImage::Format_RGB32);
@@ -122,12 +128,13 @@ TEST_F(StorageTest, UploadedImagesAreListedAndDownloaded)
     MemorySettingsStore settings;
     auto& images = FirebaseImageManager::shared();
     images.setSettingsStore(&settings);
-    for (const auto* slot : {"1", "2"}) {
+    FirebaseManager::shared().currentUser = FirebaseUser{uid, {}, {}, {}, {}, {}, {}};
+    for (const auto colour : {Qt::darkGreen, Qt::darkRed}) {
         QImage image(300, 200, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        const auto [metadata] = await<std::optional<StorageMetadata>>(
-            [&](auto done) { images.uploadImage(image, folder.child(slot).fullPath(), nullptr, done); });
-        ASSERT_TRUE(metadata);
+        image.fill(colour);
+        const auto [upload] = await<std::optional<FirebaseImageManager::SlotUpload>>(
+            [&](auto done) { images.uploadImage(image, nullptr, done); });
+        ASSERT_TRUE(upload);
     }
     const auto [infos] = await<std::vector<FirebaseImageInfo>>(
         [&](auto done) { images.getImagesFromFolder(folder.fullPath(), done); });
@@ -142,6 +149,43 @@ TEST_F(StorageTest, UploadedImagesAreListedAndDownloaded)
         EXPECT_EQ(download.image->size(), QSize(225, 150));
     }
     EXPECT_EQ(progress.back(), std::make_pair(2, 2));
+}
+
+TEST_F(StorageTest, AStaleUserRecordNeverReplacesAnotherDevicesImage)
+{
+    auto& manager = FirebaseManager::shared();
+    auto& images = FirebaseImageManager::shared();
+    const auto [created, createError] = await<std::optional<FirebaseUser>, Outcome>(
+        [&](auto done) { manager.createNewFirebaseUser(done); });
+    ASSERT_TRUE(created);
+    const FirebaseUser stale = *created;
+
+    // Another device uploads into slot 1 and records it.
+    manager.currentUser = stale;
+    const auto [first] = await<std::optional<FirebaseImageManager::SlotUpload>>(
+        [&](auto done) { images.uploadJpegData(jpeg, nullptr, done); });
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->slot, 1);
+    const auto [url, urlError] = downloadUrl(folder.child("1.jpeg"));
+    ASSERT_TRUE(url);
+    FirebaseUser recorded = stale;
+    recorded.imageUploadDetails.push_back({1, url->toString().toStdString()});
+    ASSERT_FALSE(std::get<0>(await<Outcome>([&](auto done) {
+        manager.updateUserFields({{"imageUploadDetails", recorded.imageUploadDetailsFieldValue()}}, done);
+    })));
+
+    // This device still holds the record read before that.
+    manager.currentUser = stale;
+    QImage other(16, 16, QImage::Format_RGB32);
+    other.fill(Qt::yellow);
+    const auto otherBytes = *JpegCompressor::encode(other, 0.9);
+    const auto [second] = await<std::optional<FirebaseImageManager::SlotUpload>>(
+        [&](auto done) { images.uploadJpegData(otherBytes, nullptr, done); });
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->slot, 2);
+    EXPECT_EQ(fetchPublicly(*url), jpeg) << "the image every signature of slot 1 shows was replaced";
+    ASSERT_TRUE(manager.currentUser);
+    EXPECT_EQ(manager.currentUser->imageUploadDetails, recorded.imageUploadDetails) << "the record was read again";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/editor/ImageDownloader.h"
 
 #include "cloud/BackgroundTask.h"
+#include "cloud/RestClient.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -45,7 +46,7 @@ void ImageDownloader::loadImage(const QUrl& url, QObject* receiver, Completion c
         completion(*held);
         return;
     }
-    QNetworkRequest request(url);
+    QNetworkRequest request = RestClient::networkRequest(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     // Logos are fetched now and then; an idle connection kept open would
     // only hold up the embedded backend when it stops.

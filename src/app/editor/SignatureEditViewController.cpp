@@ -429,28 +429,27 @@ void SignatureEditViewController::pickImage(const std::optional<SignatureEntry>&
 
 void SignatureEditViewController::uploadPickedImage(const QImage& image, const std::optional<SignatureEntry>& entry)
 {
-    const std::optional<FirebaseUser>& user = FirebaseManager::shared().currentUser;
-    if (!user)
+    if (!FirebaseManager::shared().currentUser)
         return;
-    const std::int64_t slot = user->nextImageIndex();
-    const std::string path = "users/" + user->id + "/images/" + std::to_string(slot);
     QPointer<SignatureEditViewController> self(this);
-    FirebaseImageManager::shared().uploadImage(image, path, this, [self, slot, entry](std::optional<StorageMetadata> metadata) {
+    using SlotUpload = FirebaseImageManager::SlotUpload;
+    FirebaseImageManager::shared().uploadImage(image, this, [self, entry](std::optional<SlotUpload> upload) {
         if (!self)
             return;
-        if (!metadata) {
+        if (!upload) {
             self->presentUploadError([self] {
                 if (self)
                     self->presentOkAlert(QStringLiteral("Image size too large"), QStringLiteral("Max file size: 50kb"));
             });
             return;
         }
-        if (metadata->fullPath.empty()) {
+        if (upload->metadata.fullPath.empty()) {
             self->presentUploadError();
             return;
         }
+        const std::int64_t slot = upload->slot;
         StorageService& storage = FirebaseStorageService::shared();
-        storage.downloadUrl(storage.reference().child(metadata->fullPath),
+        storage.downloadUrl(storage.reference().child(upload->metadata.fullPath),
                             [self, slot, entry](std::optional<QUrl> url, std::optional<CloudError>) {
                                 if (!self)
                                     return;
