@@ -372,9 +372,17 @@ TEST_F(SignatureListTest, TemplatizePublishesForAdministratorsAndTitlesTheAlertW
     FirebaseManager::shared().currentUser->admin = true;
     list->tableView->performAction({0, 0}, "Templatize");
     ASSERT_TRUE(waitUntil([&] { return !platform.alerts().presented().empty(); }));
-    EXPECT_FALSE(platform.alerts().last()->request.title.isEmpty());
+    EXPECT_EQ(platform.alerts().last()->request.title, "Missing or insufficient permissions.");
     EXPECT_TRUE(platform.alerts().last()->request.message.isEmpty());
     EXPECT_EQ(lists().templates.size(), 1u);
+    bool read = false;
+    FirebaseManager::shared().getTemplateSignatures([&](auto templates, auto) {
+        ASSERT_TRUE(templates);
+        ASSERT_EQ(templates->size(), 1u) << "the refused template was stored";
+        EXPECT_EQ((*templates)[0].id, own.id);
+        read = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return read; }));
 }
 
 TEST_F(SignatureListTest, SaveReportsRefreshFromTheDeviceOrOfferToReopen)

@@ -151,6 +151,19 @@ protected:
         QTest::keyClick(field, Qt::Key_Return);
     }
 
+    // The account's signatures as the backend holds them, in JSON form.
+    static std::vector<std::string> signaturesInTheAccount()
+    {
+        std::optional<std::vector<std::string>> stored;
+        FirebaseManager::shared().getSignatures([&](auto list, auto) {
+            stored.emplace();
+            for (const Signature& signature : list.value_or(std::vector<Signature>{}))
+                stored->push_back(SignatureEncoder::toJsonText(signature));
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, patience));
+        return stored.value_or(std::vector<std::string>{});
+    }
+
     TemporaryDirectory directory_;
     QtSettingsStore settings_;
     ScriptedFileDialogs fileDialogs_;
@@ -200,7 +213,11 @@ TEST_F(EndToEndTest, SignUpDesignPreviewCopyExportAndImportASignature)
     EXPECT_EQ(SignatureEncoder::toJsonText(written), SignatureEncoder::toJsonText(*editor->signature));
     share->findChild<QPushButton*>("bDone")->click();
 
+    const std::string edited = SignatureEncoder::toJsonText(*editor->signature);
     editor->actionBack();
+    EXPECT_TRUE(FirebaseManager::shared().hasPendingSignatureWrites()) << "going back started no save";
+    ASSERT_TRUE(QTest::qWaitFor([] { return !FirebaseManager::shared().hasPendingSignatureWrites(); }, patience));
+    EXPECT_EQ(signaturesInTheAccount(), std::vector<std::string>{edited}) << "the save never reached the backend";
     ASSERT_TRUE(QTest::qWaitFor([&] { return SignatureLists::shared().signatures.size() == 1; }, patience));
 
     SignatureLists::shared().signatures.clear();

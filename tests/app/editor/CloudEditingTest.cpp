@@ -1,10 +1,14 @@
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/editor/SignedInBackend.h"
 
+#include "app/editor/SignatureExporter.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/pickers/CropViewController.h"
 #include "app/pickers/IconHelperViewController.h"
 #include "app/root/MainWindow.h"
+#include "core/FileText.h"
+#include "model/SignatureDecoder.h"
+#include "tests/support/CommaDecimalLocale.h"
 
 #include <QPushButton>
 
@@ -61,6 +65,20 @@ TEST_F(CloudEditingTest, LeavingSavesTheWorkingCopyToTheAccountAndTellsTheOpener
     EXPECT_EQ(jsonOf(stored[0]), jsonOf(opener_.reports[0].signature));
 }
 
+TEST_F(CloudEditingTest, LeavingWithoutAnOpenerKeepsTheEditOnTheDeviceOnly)
+{
+    openEditor(sampleSignature(1));
+    typeInto(entryField(0, "tfText"), "Kept on the device");
+
+    leaveEditor();
+
+    EXPECT_FALSE(FirebaseManager::shared().hasPendingSignatureWrites()) << "leaving started a save to the account";
+    EXPECT_TRUE(backend_.storedSignatures().empty());
+    const std::vector<Signature> onDevice = AppSettings::localSignatures().loadLocalSignatures();
+    ASSERT_EQ(onDevice.size(), 1u);
+    EXPECT_EQ(onDevice[0].entries[0].detailText, "Kept on the device");
+}
+
 TEST_F(CloudEditingTest, ClosingTheWindowWithTheEditorOpenSavesToTheAccountBeforeItGoes)
 {
     MainWindow window(new ViewController);
@@ -82,6 +100,35 @@ TEST_F(CloudEditingTest, ClosingTheWindowWithTheEditorOpenSavesToTheAccountBefor
     const std::vector<Signature> stored = backend_.storedSignatures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].entries[0].detailText, "Saved on quitting");
+}
+
+TEST_F(CloudEditingTest, DecimalsKeepTheirValueOnEveryWayOutUnderACommaDecimalLocale)
+{
+    const CommaDecimalLocale locale;
+    ASSERT_TRUE(locale.isActive());
+    SignatureEditViewController* editor = openEditor(sampleSignature(1), &opener_);
+    typeInto(find<FormTextField>("tfLogoDividerWidth"), "1.5");
+    typeInto(entryField(0, "tfRowDividerHeight"), "2.25");
+
+    EXPECT_TRUE(preview().html().contains("width: 1.5px;")) << "HTML";
+    const auto exported = SignatureExporter(editor).exportJson(*editor->signature);
+    ASSERT_TRUE(exported);
+    const Signature fromFile = SignatureDecoder::decode(FileText::read(*exported));
+    std::filesystem::remove(*exported);
+    if (ViewController* shareDialog = editor->presentedViewController())
+        shareDialog->dismiss(false);
+    EXPECT_EQ(fromFile.logoDividerWidth, 1.5F) << "JSON export";
+    EXPECT_EQ(fromFile.entries[0].rowDividerHeight, 2.25) << "JSON export";
+
+    leaveEditor();
+    const std::vector<Signature> onDevice = AppSettings::localSignatures().loadLocalSignatures();
+    ASSERT_EQ(onDevice.size(), 1u);
+    EXPECT_EQ(onDevice[0].logoDividerWidth, 1.5F) << "device list";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener_.reports.empty(); }, 10000));
+    const std::vector<Signature> stored = backend_.storedSignatures();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].logoDividerWidth, 1.5F) << "account";
+    EXPECT_EQ(stored[0].entries[0].rowDividerHeight, 2.25) << "account";
 }
 
 TEST_F(CloudEditingTest, AnUploadedLogoTakesTheFirstFreeSlotAndIsRecordedInTheUserDocument)

@@ -206,13 +206,6 @@ TEST_F(SignatureEditViewControllerTest, TipsShowTheTenLinesWithOneCancelButton)
     EXPECT_EQ(lines[9], "• The \"Text\" field can be anything and won't effect where someone goes when they tap the detail.");
 }
 
-TEST_F(SignatureEditViewControllerTest, LeavingWithoutAnOpenerWritesNothingToTheAccount)
-{
-    openEditor(sampleSignature(1));
-    leaveEditor();
-    EXPECT_TRUE(opener_.reports.empty());
-}
-
 TEST_F(SignatureEditViewControllerTest, LeavingStoresWhatIsTypedInTheFocusedField)
 {
     openEditor(sampleSignature(1));
