@@ -22,6 +22,22 @@ QSize pixelSize(const QSizeF& points, qreal scale)
 
 void logSize(const char* label, qsizetype byteCount) { debugLog(label + std::to_string(byteCount)); }
 
+// JPEG has no alpha: transparent parts would come out black, so they are
+// laid on white, the colour of nearly every message body.
+QImage onWhite(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) {
+        return image;
+    }
+    QImage flat(image.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(image.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(QPoint(0, 0), image);
+    painter.end();
+    return flat;
+}
+
 }  // namespace
 
 QSizeF JpegCompressor::targetPointSize(const QSizeF& imagePointSize)
@@ -84,8 +100,9 @@ std::optional<QByteArray> JpegCompressor::compressFile(const QString& path)
     return compressDrawn(drawn);
 }
 
-std::optional<QByteArray> JpegCompressor::compressDrawn(const QImage& drawn)
+std::optional<QByteArray> JpegCompressor::compressDrawn(const QImage& image)
 {
+    const QImage drawn = onWhite(image);
     const auto initial = encode(drawn, 1.0);
     if (!initial) {
         debugLog("Could not convert image to Data");

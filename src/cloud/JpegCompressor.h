@@ -29,8 +29,9 @@ public:
     // Decodes the file straight to the target size (the JPEG decoder scales
     // while decoding) and compresses that.
     static std::optional<QByteArray> compressFile(const QString& path);
-    // The quality steps on an image already drawn at its target size.
-    static std::optional<QByteArray> compressDrawn(const QImage& drawn);
+    // The quality steps on an image already drawn at its target size;
+    // transparent parts are laid on white.
+    static std::optional<QByteArray> compressDrawn(const QImage& image);
     // JPEG bytes at `quality` from 0.0 to 1.0; none when encoding fails.
     static std::optional<QByteArray> encode(const QImage& image, double quality);
     // The first quality tried for data of `byteCount` bytes at quality 1.0.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,28 @@ TEST(JpegCompressorTest, NoisyImageStepsQualityDownUntilItFitsOrReachesZero)
     }
     EXPECT_EQ(lines.back(), (lines.size() == 2 ? "New Size: " : "Adjusted Size: ") + std::to_string(data->size()));
     EXPECT_TRUE(data->size() <= JpegCompressor::sizeLimit || quality <= 0.0);
+}
+
+TEST(JpegCompressorTest, TransparentPartsComeOutWhiteNotBlack)
+{
+    QImage logo(400, 400, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setBrush(QColor(0x13, 0x38, 0xe5));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(50, 50, 300, 300));
+    }
+    for (const auto& data : {FirebaseImageManager::compressedJpegData(logo), JpegCompressor::compressDrawn(logo)}) {
+        ASSERT_TRUE(data);
+        QImage decoded;
+        ASSERT_TRUE(decoded.loadFromData(*data, "JPEG"));
+        const QColor corner = decoded.pixelColor(2, 2);
+        EXPECT_GT(corner.lightness(), 245) << corner.name().toStdString();
+        const QColor centre = decoded.pixelColor(decoded.width() / 2, decoded.height() / 2);
+        EXPECT_LT(centre.red(), 60) << centre.name().toStdString();
+        EXPECT_GT(centre.blue(), 180) << centre.name().toStdString();
+    }
 }
 
 TEST(JpegCompressorTest, AnImageThatCannotBeDrawnIsNotCompressed)
