@@ -88,6 +88,7 @@ void uploadOwnImages()
         painter.end();
         storage.upload(storage.reference().child(folder + std::to_string(slot) + ".jpeg"),
                        *JpegCompressor::encode(photo, 0.8), StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                       StorageService::UploadMode::Replace,
                        [&uploaded](auto, auto) { ++uploaded; });
     }
     bench::waitFor([&] { return uploaded == ownImageCount; });

@@ -111,6 +111,7 @@ TEST_F(CloudEditingTest, DecimalsKeepTheirValueOnEveryWayOutUnderACommaDecimalLo
     typeInto(entryField(0, "tfRowDividerHeight"), "2.25");
 
     EXPECT_TRUE(preview().html().contains("width: 1.5px;")) << "HTML";
+    platform_.fileDialogs().setNextFileName(QString::fromStdString((directory_ / "decimals.json").string()));
     const auto exported = SignatureExporter(editor).exportJson(*editor->signature);
     ASSERT_TRUE(exported);
     const Signature fromFile = SignatureDecoder::decode(FileText::read(*exported));

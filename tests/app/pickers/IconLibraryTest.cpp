@@ -54,7 +54,7 @@ protected:
         std::optional<CloudError> failure = backend_.awaitError([&](auto done) {
             StorageService& storage = FirebaseStorageService::shared();
             storage.upload(storage.reference().child(path), *JpegCompressor::encode(image, 0.9),
-                           StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                           StorageMetadata{"image/jpeg", {}, {}, {}, 0}, StorageService::UploadMode::Replace,
                            [done](auto, std::optional<CloudError> error) { done(error); });
         });
         ASSERT_FALSE(failure);
