@@ -1,5 +1,6 @@
 #include "cli/AccountCommands.h"
 
+#include "cli/AwaitCompletion.h"
 #include "cli/CliError.h"
 #include "cli/PasswordReader.h"
 #include "cloud/CloudError.h"
@@ -13,31 +14,12 @@
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 
-#include <QEventLoop>
-
 #include <iostream>
 #include <ostream>
 #include <tuple>
 
 namespace inkvane {
 namespace {
-
-// Starts an asynchronous operation and runs the event loop until its
-// completion has run; returns what the completion was given.
-template <typename... Results, typename Start>
-std::tuple<Results...> awaitCompletion(Start start)
-{
-    std::optional<std::tuple<Results...>> reported;
-    QEventLoop loop;
-    start([&](Results... values) {
-        reported.emplace(std::move(values)...);
-        loop.quit();
-    });
-    if (!reported) {
-        loop.exec();
-    }
-    return std::move(*reported);
-}
 
 [[noreturn]] void fail(const std::string& what, const CloudError& error)
 {

@@ -12,6 +12,8 @@
 #ifdef INKVANE_CLI_ACCOUNTS
 #include "cli/AccountCommands.h"
 #include "cli/AccountOptions.h"
+#include "cli/InstallCommands.h"
+#include "cli/InstallOptions.h"
 #endif
 
 #include <algorithm>
@@ -62,6 +64,14 @@ std::string CliApplication::usage()
            "  push FILE...             store each signature record under its id\n"
            "  templates pull DIR       write the shared templates to DIR\n"
            "  upload IMAGE             compress and upload an image, print its public address\n"
+           "\n"
+           "Mail clients (the signature becomes an identity's signature; images that\n"
+           "recipients could not load from where they are go into the signature):\n"
+           "  install thunderbird|evolution SIGNATURE.json [--profile DIR] [--identity EMAIL]\n"
+           "                           install a signature for an identity\n"
+           "  install --list           show the profiles and identities found\n"
+           "  uninstall thunderbird|evolution [--profile DIR] [--identity EMAIL]\n"
+           "                           remove it and restore what the identity had\n"
            "\n"
 #endif
            "Options:\n"
@@ -168,6 +178,12 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
     if (command == "upload") {
         requireOperands(operands, 1, 1, command);
         return AccountCommands(out_, err_, setUp).uploadImage(operands[0]);
+    }
+    if (command == "install" || command == "uninstall") {
+        const InstallOptions options = InstallOptions::parse(command, operands);
+        InstallCommands installs(out_, setUp);
+        return options.list ? installs.list()
+                            : (command == "install" ? installs.install(options) : installs.uninstall(options));
     }
     return std::nullopt;
 }

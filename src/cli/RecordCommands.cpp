@@ -1,10 +1,9 @@
 #include "cli/RecordCommands.h"
 
 #include "cli/CliError.h"
+#include "cli/SignatureFile.h"
 #include "core/AppConfig.h"
 #include "core/FileText.h"
-#include "model/DecodingError.h"
-#include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 #include "render/HtmlGenerator.h"
 #include "render/LinkNormalizer.h"
@@ -20,21 +19,6 @@
 
 namespace inkvane {
 namespace {
-
-std::string displayName(const std::filesystem::path& file)
-{
-    return file == "-" ? std::string("<stdin>") : file.string();
-}
-
-Signature readSignature(const std::filesystem::path& file)
-{
-    const std::string text = FileText::read(file);
-    try {
-        return SignatureDecoder::decode(text);
-    } catch (const DecodingError& error) {
-        throw CliError(displayName(file) + ": " + error.what());
-    }
-}
 
 // DIR/NAME.html for the input NAME.json.
 std::filesystem::path outputFor(const std::filesystem::path& file, const std::filesystem::path& outputDirectory)
@@ -76,12 +60,12 @@ std::vector<std::filesystem::path> plannedOutputs(const std::filesystem::path& o
     for (const auto& file : files) {
         const auto target = outputFor(file, outputDirectory);
         if (const auto [clash, added] = inputOfOutput.emplace(target, file); !added) {
-            throw CliError(displayName(clash->second) + " and " + displayName(file) + " would both be written to " +
+            throw CliError(SignatureFile::displayName(clash->second) + " and " + SignatureFile::displayName(file) + " would both be written to " +
                                target.string() + "; nothing was written",
                            2);
         }
         if (const auto identity = fileIdentity(target); identity && inputs.contains(*identity)) {
-            throw CliError("the output of " + displayName(file) + " would overwrite the input " +
+            throw CliError("the output of " + SignatureFile::displayName(file) + " would overwrite the input " +
                                inputs.at(*identity).string() + "; nothing was written",
                            2);
         }
@@ -94,7 +78,7 @@ std::vector<std::filesystem::path> plannedOutputs(const std::filesystem::path& o
 std::string renderFileTo(const std::filesystem::path& file, const std::filesystem::path& target)
 {
     try {
-        FileText::writeAtomically(target, HtmlGenerator::generateHtml(readSignature(file)));
+        FileText::writeAtomically(target, HtmlGenerator::generateHtml(SignatureFile::read(file)));
         return {};
     } catch (const std::exception& error) {
         return error.what();
@@ -105,7 +89,7 @@ std::string renderFileTo(const std::filesystem::path& file, const std::filesyste
 
 int RecordCommands::render(const std::filesystem::path& file)
 {
-    out_ << HtmlGenerator::generateHtml(readSignature(file));
+    out_ << HtmlGenerator::generateHtml(SignatureFile::read(file));
     return 0;
 }
 
@@ -147,13 +131,13 @@ int RecordCommands::validate(const std::vector<std::filesystem::path>& files)
     int status = 0;
     for (const auto& file : files) {
         try {
-            readSignature(file);
-            out_ << displayName(file) << ": OK\n";
+            SignatureFile::read(file);
+            out_ << SignatureFile::displayName(file) << ": OK\n";
         } catch (const CliError& error) {
             out_ << error.what() << '\n';
             status = 1;
         } catch (const FileError& error) {
-            out_ << displayName(file) << ": " << error.what() << '\n';
+            out_ << SignatureFile::displayName(file) << ": " << error.what() << '\n';
             status = 1;
         }
     }
@@ -163,9 +147,9 @@ int RecordCommands::validate(const std::vector<std::filesystem::path>& files)
 int RecordCommands::normalize(const std::filesystem::path& file)
 {
     try {
-        out_ << SignatureEncoder::toJsonText(readSignature(file), true) << '\n';
+        out_ << SignatureEncoder::toJsonText(SignatureFile::read(file), true) << '\n';
     } catch (const EncodingError& error) {
-        throw CliError(displayName(file) + ": " + error.what());
+        throw CliError(SignatureFile::displayName(file) + ": " + error.what());
     }
     return 0;
 }

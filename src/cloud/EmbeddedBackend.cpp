@@ -10,9 +10,10 @@ EmbeddedBackend::EmbeddedBackend() = default;
 
 EmbeddedBackend::~EmbeddedBackend() { stop(); }
 
-void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirectory)
+void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirectory, const QUrl& publicUrl)
 {
     ServerOptions options;
+    options.publicUrl = publicUrl.toString(QUrl::FullyEncoded).toStdString();
     options.dataDirectory = dataDirectory;
     options.host = "127.0.0.1";
     options.port = port;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <filesystem>
 #include <memory>
@@ -21,8 +22,10 @@ public:
     ~EmbeddedBackend();
 
     // Starts the server on 127.0.0.1:`port` with its data in
-    // `dataDirectory`; throws std::runtime_error when it cannot.
-    void start(quint16 port, const std::filesystem::path& dataDirectory);
+    // `dataDirectory`; throws std::runtime_error when it cannot. The links
+    // it builds itself (password resets) begin with `publicUrl` when one is
+    // given; clients build download addresses on their configuration's.
+    void start(quint16 port, const std::filesystem::path& dataDirectory, const QUrl& publicUrl = QUrl());
     void stop();
     quint16 port() const;
 

@@ -36,16 +36,19 @@ void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
         auto backend = std::make_unique<EmbeddedBackend>();
         try {
-            backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory());
+            backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory(),
+                           config.publicUrl);
         } catch (const std::exception& error) {
             throw std::runtime_error(std::string("the embedded backend could not start (is Inkvane already running? "
                                                  "Point FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and "
                                                  "FIREBASE_STORAGE_EMULATOR_HOST at it): ")
                                      + error.what());
         }
+        const QUrl publicUrl = config.publicUrl;
         config = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend->port(),
                                                  QString::fromLatin1(EmbeddedBackend::projectId),
                                                  QString::fromLatin1(EmbeddedBackend::storageBucket));
+        config.publicUrl = publicUrl;
         state().backend = std::move(backend);
 #else
         throw std::runtime_error("no hosted services are configured and this build has no embedded backend");

@@ -87,7 +87,18 @@ void FirebaseStorageService::configure(const ServicesConfig& config) { config_ =
 
 QUrl FirebaseStorageService::objectUrl(const StorageReference& reference) const
 {
-    return QUrl(config_.storageObjectsUrl().toString() + QLatin1Char('/')
+    return objectUrlIn(config_.storageObjectsUrl(), reference);
+}
+
+// Where a download address points: the public base of the configuration.
+QUrl FirebaseStorageService::publicObjectUrl(const StorageReference& reference) const
+{
+    return objectUrlIn(config_.publicObjectsUrl(), reference);
+}
+
+QUrl FirebaseStorageService::objectUrlIn(const QUrl& objects, const StorageReference& reference)
+{
+    return QUrl(objects.toString() + QLatin1Char('/')
                     + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(reference.fullPath()))),
                 QUrl::StrictMode);
 }
@@ -172,10 +183,10 @@ void FirebaseStorageService::listPage(std::shared_ptr<ListingState> state)
 
 void FirebaseStorageService::downloadUrl(const StorageReference& reference, UrlCompletion completion)
 {
-    const auto url = objectUrl(reference);
     AuthorizedRequest::send(
-        *rest_, RestClient::jsonRequest("GET", url), authorizationScheme,
-        [url, completion = std::move(completion)](std::optional<QByteArray> body, std::optional<CloudError> error) {
+        *rest_, RestClient::jsonRequest("GET", objectUrl(reference)), authorizationScheme,
+        [download = publicObjectUrl(reference), completion = std::move(completion)](std::optional<QByteArray> body,
+                                                                                   std::optional<CloudError> error) {
             if (error) {
                 completion(std::nullopt, std::move(error));
                 return;
@@ -187,12 +198,12 @@ void FirebaseStorageService::downloadUrl(const StorageReference& reference, UrlC
                                                            QStringLiteral("The object has no download URL.")));
                 return;
             }
-            QUrl download = url;
             QUrlQuery query;
             query.addQueryItem(QStringLiteral("alt"), QStringLiteral("media"));
             query.addQueryItem(QStringLiteral("token"), tokens.section(QLatin1Char(','), 0, 0));
-            download.setQuery(query);
-            completion(download, std::nullopt);
+            QUrl address = download;
+            address.setQuery(query);
+            completion(address, std::nullopt);
         });
 }
 

@@ -33,6 +33,8 @@ private:
     struct ListingState;
     void listPage(std::shared_ptr<ListingState> state);
     QUrl objectUrl(const StorageReference& reference) const;
+    QUrl publicObjectUrl(const StorageReference& reference) const;
+    static QUrl objectUrlIn(const QUrl& objects, const StorageReference& reference);
 
     ServicesConfig config_;
     std::unique_ptr<RestClient> rest_;

@@ -41,6 +41,21 @@ void readUrl(const nlohmann::json& file, const char* key, QUrl& target)
     }
 }
 
+void readPublicUrl(const nlohmann::json& file, ServicesConfig& config)
+{
+    QUrl url;
+    readUrl(file, "publicUrl", url);
+    if (url.isEmpty()) {
+        return;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
+        config.publicUrl = url;
+    } else {
+        debugLog("Ignoring publicUrl, which is not an http or https address: " + url.toString().toStdString());
+    }
+}
+
 // Applies one configuration file; a file that is missing is skipped, one
 // that cannot be read is logged and skipped.
 void applyFile(const std::filesystem::path& path, ServicesConfig& config)
@@ -65,10 +80,13 @@ void applyFile(const std::filesystem::path& path, ServicesConfig& config)
             && port->get<unsigned>() > 0 && port->get<unsigned>() <= 65535) {
             config.embeddedBackendPort = static_cast<quint16>(port->get<unsigned>());
         }
+        readPublicUrl(file, config);
         if (auto emulator = file.find("authEmulatorPaths"); emulator != file.end() && emulator->is_boolean()) {
             config.authUsesEmulatorPaths = emulator->get<bool>();
         }
-        config.hosted = config.hosted || (!config.apiKey.isEmpty() && !config.projectId.isEmpty());
+        // Only a file that names a project selects it: the built-in defaults
+        // have an API key and a project id of their own.
+        config.hosted = config.hosted || (file.contains("apiKey") && file.contains("projectId"));
     } catch (const std::exception& error) {
         debugLog("Could not read " + path.string() + ": " + error.what());
     }
@@ -114,6 +132,12 @@ QString withoutTrailingSlash(const QUrl& base)
         text.chop(1);
     }
     return text;
+}
+
+QUrl objectsUrlOn(const QUrl& base, const QString& bucket)
+{
+    return QUrl(withoutTrailingSlash(base) + QStringLiteral("/v0/b/") + QString::fromLatin1(QUrl::toPercentEncoding(bucket))
+                + QStringLiteral("/o"));
 }
 
 }  // namespace
@@ -189,8 +213,12 @@ QUrl ServicesConfig::firestoreDocumentsUrl(const QString& documentPath) const
 
 QUrl ServicesConfig::storageObjectsUrl() const
 {
-    return QUrl(withoutTrailingSlash(storageBase) + QStringLiteral("/v0/b/")
-                + QString::fromLatin1(QUrl::toPercentEncoding(storageBucket)) + QStringLiteral("/o"));
+    return objectsUrlOn(storageBase, storageBucket);
+}
+
+QUrl ServicesConfig::publicObjectsUrl() const
+{
+    return objectsUrlOn(publicUrl.isEmpty() ? storageBase : publicUrl, storageBucket);
 }
 
 }  // namespace inkvane

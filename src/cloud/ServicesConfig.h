@@ -30,6 +30,12 @@ struct ServicesConfig {
     // Port of the embedded backend (stable, so image addresses keep working
     // across restarts); "embeddedBackendPort" in the file.
     quint16 embeddedBackendPort = 47615;
+    // The base of the download addresses handed out, which go into
+    // signatures: the storage host unless set. For the embedded backend made
+    // reachable through a tunnel or a reverse proxy, so that its images are
+    // not named by 127.0.0.1 (the backend builds its reset links on it
+    // too). "publicUrl" in the file; an http or https address, else ignored.
+    QUrl publicUrl;
     // True when a file or a variable named a backend to use.
     bool hosted = false;
 
@@ -45,6 +51,8 @@ struct ServicesConfig {
     QUrl secureTokenUrl() const;
     QUrl firestoreDocumentsUrl(const QString& documentPath) const;
     QUrl storageObjectsUrl() const;  // .../v0/b/<bucket>/o
+    // The same on the public base, for download addresses.
+    QUrl publicObjectsUrl() const;
 };
 
 }  // namespace inkvane

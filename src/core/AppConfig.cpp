@@ -20,6 +20,8 @@ constexpr std::pair<const char*, Field> fields[] = {
     {"privacyPolicyUrl", &AppConfig::privacyPolicyUrl},
     {"placeholderLogoUrl", &AppConfig::placeholderLogoUrl},
     {"creatingTheSignatureTutorialUrl", &AppConfig::creatingTheSignatureTutorialUrl},
+    {"thunderbirdTutorialUrl", &AppConfig::thunderbirdTutorialUrl},
+    {"evolutionTutorialUrl", &AppConfig::evolutionTutorialUrl},
     {"outlookTutorialUrl", &AppConfig::outlookTutorialUrl},
     {"mailForMacTutorialUrl", &AppConfig::mailForMacTutorialUrl},
     {"gmailTutorialUrl", &AppConfig::gmailTutorialUrl},

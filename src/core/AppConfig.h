@@ -15,7 +15,11 @@ struct AppConfig {
     std::string termsOfUseUrl;
     std::string privacyPolicyUrl;
     std::string placeholderLogoUrl;
+    // Tutorial addresses of the help sheet; an empty one opens the guide
+    // shipped with the application instead.
     std::string creatingTheSignatureTutorialUrl;
+    std::string thunderbirdTutorialUrl;
+    std::string evolutionTutorialUrl;
     std::string outlookTutorialUrl;
     std::string mailForMacTutorialUrl;
     std::string gmailTutorialUrl;

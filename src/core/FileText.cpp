@@ -6,6 +6,7 @@
 #include <iostream>
 #include <iterator>
 #include <random>
+#include <sys/stat.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -80,14 +81,18 @@ std::string FileText::read(const std::filesystem::path& path)
 }
 
 void FileText::writeAtomically(const std::filesystem::path& path, std::string_view bytes,
-                               std::filesystem::perms permissions)
+                               std::optional<std::filesystem::perms> permissions)
 {
     const std::filesystem::path temporary = temporarySibling(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+    const mode_t mode = permissions ? static_cast<mode_t>(*permissions & std::filesystem::perms::mask) : 0644;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0) {
         failWithErrno("cannot write", path);
     }
     try {
+        if (permissions && ::fchmod(fd, mode) != 0) {
+            failWithErrno("cannot set the permissions of", path);
+        }
         writeAll(fd, bytes, path);
         if (::fsync(fd) != 0) {
             failWithErrno("cannot flush", path);

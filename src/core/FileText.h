@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,12 +21,11 @@ public:
     static std::string read(const std::filesystem::path& path);
     // Writes to a temporary file beside `path`, flushes it to disk and
     // renames it over `path`, so readers see the old or the new content.
-    // The file is created with `permissions` (narrowed by the umask).
+    // The file gets `permissions` exactly when given (e.g. those of the file
+    // it replaces), else read-write for the owner and readable by others, as
+    // far as the umask lets.
     static void writeAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                std::filesystem::perms permissions = defaultPermissions);
-
-    static constexpr auto defaultPermissions = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
-        | std::filesystem::perms::group_read | std::filesystem::perms::others_read;
+                                std::optional<std::filesystem::perms> permissions = std::nullopt);
 };
 
 }  // namespace inkvane

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -20,13 +21,40 @@ WebEnginePreview::WebEnginePreview(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
-    connect(view_, &QWebEngineView::loadFinished, this, &WebPreview::loadFinished);
+    connect(view_, &QWebEngineView::loadFinished, this, &WebEnginePreview::engineDidFinishLoading);
 }
 
+namespace {
+
+const QString loadMarker = QStringLiteral("inkvane-load:");
+
+}  // namespace
+
+// The number goes in a comment after the document's end, which the parser
+// keeps outside the body: it never shows and is never copied.
 void WebEnginePreview::loadHtml(const QString& html)
 {
+    ++loadNumber_;
     page_->expectOwnLoad();
-    page_->setHtml(html, QUrl());
+    page_->setHtml(html + QStringLiteral("<!--") + loadMarker + QString::number(loadNumber_) + QStringLiteral("-->"),
+                   QUrl());
+}
+
+// The engine reports some loads it gave up for a newer one, and none of
+// others; the page is asked which document it shows before the finish is
+// passed on.
+void WebEnginePreview::engineDidFinishLoading(bool ok)
+{
+    const quint64 newest = loadNumber_;
+    runScript(QStringLiteral("(function() { var last = document.lastChild;"
+                             " return last && last.nodeType === 8 ? last.data : ''; })()"),
+              [ok, newest, self = QPointer<WebEnginePreview>(this)](const ScriptResult& result) {
+                  const bool showsNewest = result.value.toString() == loadMarker + QString::number(newest);
+                  if (!self || !showsNewest || newest != self->loadNumber_ || newest == self->reportedLoad_)
+                      return;
+                  self->reportedLoad_ = newest;
+                  emit self->loadFinished(ok);
+              });
 }
 
 void WebEnginePreview::runScript(const QString& script, ScriptCompletion completion)

@@ -27,9 +27,14 @@ public:
 private:
     static QString guardedScript(const QString& script);
     static ScriptResult resultOf(const QVariant& guardedResult);
+    void engineDidFinishLoading(bool ok);
 
     QWebEngineView* view_;
     PreviewWebPage* page_;
+    // Counts the documents loaded; each carries its number in a comment
+    // after its end, which tells whether the page shows the newest.
+    quint64 loadNumber_ = 0;
+    quint64 reportedLoad_ = 0;
 };
 
 }  // namespace inkvane

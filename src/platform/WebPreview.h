@@ -18,6 +18,10 @@ struct ScriptResult {
 // A view that shows one HTML document. Documents load with no base
 // address; their own scripts never run and a click never navigates away.
 // Scripts the application runs through `runScript` do run.
+//
+// `loadFinished` reports the document most recently given to `loadHtml`
+// once it has loaded; a load that a newer one overtook is never reported,
+// whatever the engine says about it.
 class WebPreview : public QWidget {
     Q_OBJECT
 public:

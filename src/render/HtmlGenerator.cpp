@@ -3,6 +3,7 @@
 #include "core/DebugLog.h"
 #include "core/ShortestNumberText.h"
 #include "model/ColorHexCodec.h"
+#include "render/HtmlEscaper.h"
 #include "render/LinkNormalizer.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void appendHead(std::string& out, const Signature& signature)
            "        .divider {\n            width: ";
     out += ShortestNumberText::of(signature.logoDividerWidth.value_or(1.0F));
     out += "px;\n            background-color: ";
-    out += signature.logoDividerColor.value_or(ColorHexCodec::black);
+    HtmlEscaper::appendText(out, signature.logoDividerColor.value_or(ColorHexCodec::black));
     out += ";\n            height: 100%;\n        }\n"
            "        .divider-wrapper {\n            padding-right: ";
     appendInteger(out, signature.contentPadding);
@@ -42,7 +43,7 @@ void appendBodyTagEnd(std::string& out, const Signature& signature)
 {
     if (signature.backgroundColor) {
         out += "style=\"background-color: ";
-        out += *signature.backgroundColor;
+        HtmlEscaper::appendAttribute(out, *signature.backgroundColor);
         out += ";\">";
     } else {
         out += ">";
@@ -62,7 +63,7 @@ void appendRowDivider(std::string& out, const RowDivider& divider)
     table += "px; width: ";
     table += std::to_string(divider.length);
     table += "px; background-color: ";
-    table += divider.color;
+    HtmlEscaper::appendAttribute(table, divider.color);
     table += ";\"></div></tr></table>";
     out += table;
 }
@@ -160,23 +161,32 @@ void appendBand(std::string& out, const Signature& signature, EntryFilter inBand
     }
 }
 
+// An empty link (what a cleared link field stores) makes no link at all.
+bool hasLink(const std::optional<std::string>& link) { return link && !link->empty(); }
+
+void appendLinkStart(std::string& out, const std::string& link)
+{
+    out += "<a href=\"";
+    HtmlEscaper::appendAttribute(out, LinkNormalizer::normalizedLink(link));
+    out += "\">";
+}
+
 void appendLogoCell(std::string& out, const Signature& signature)
 {
     if (!signature.logoUrl) {
         return;
     }
     out += "<td class=\"signature-logo\">";
-    if (signature.logoLink) {
-        out += "<a href=\"";
-        out += LinkNormalizer::normalizedLink(*signature.logoLink);
-        out += "\">";
+    const bool linked = hasLink(signature.logoLink);
+    if (linked) {
+        appendLinkStart(out, *signature.logoLink);
     }
     out += "<img src=\"";
-    out += *signature.logoUrl;
+    HtmlEscaper::appendAttribute(out, *signature.logoUrl);
     out += "\" alt=\"\" style=\"width: ";
     appendInteger(out, signature.logoSize);
     out += "px;\">";
-    if (signature.logoLink) {
+    if (linked) {
         out += "</a>";
     }
     out += "</td>";
@@ -231,7 +241,7 @@ void appendTextSpan(std::string& cell, const SignatureEntry& entry)
     cell += "px; ";
     if (entry.fontFamily) {
         cell += "font-family: ";
-        cell += *entry.fontFamily;
+        HtmlEscaper::appendAttribute(cell, *entry.fontFamily);
     }
     cell += ";";
     if (!decoration.empty()) {
@@ -240,9 +250,9 @@ void appendTextSpan(std::string& cell, const SignatureEntry& entry)
         cell += ";";
     }
     cell += " color: ";
-    cell += entry.textColor;
+    HtmlEscaper::appendAttribute(cell, entry.textColor);
     cell += ";\">";
-    cell += *entry.detailText;
+    HtmlEscaper::appendText(cell, *entry.detailText);
     cell += "</span>";
     if (entry.textIsItalicized) {
         cell += "</i>";
@@ -259,14 +269,13 @@ std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
     std::string cell = "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
     appendInteger(cell, entry.padding);
     cell += "px;\">";
-    if (entry.url) {
-        cell += "<a href=\"";
-        cell += LinkNormalizer::normalizedLink(*entry.url);
-        cell += "\">";
+    const bool linked = hasLink(entry.url);
+    if (linked) {
+        appendLinkStart(cell, *entry.url);
     }
     if (entry.iconUrl && !entry.iconUrl->empty()) {
         cell += "<img src=\"";
-        cell += *entry.iconUrl;
+        HtmlEscaper::appendAttribute(cell, *entry.iconUrl);
         cell += "\" alt=\"\" style=\"width: ";
         appendInteger(cell, entry.iconSize);
         cell += "px; vertical-align: middle; margin-right: 5px;\">";
@@ -274,7 +283,7 @@ std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
     if (entry.detailText) {
         appendTextSpan(cell, entry);
     }
-    if (entry.url) {
+    if (linked) {
         cell += "</a>";
     }
     cell += "</td>";

@@ -8,7 +8,8 @@ namespace inkvane {
 
 // Renders a signature to a self-contained HTML document of nested tables
 // with inline styles, as mail programs need. A pure function of the record:
-// texts, colours and addresses go in exactly as stored.
+// texts, colours and addresses go in as stored, HTML-escaped, so that they
+// show as typed and never become markup; an empty link makes no link.
 class HtmlGenerator {
 public:
     static std::string generateHtml(const Signature& signature);

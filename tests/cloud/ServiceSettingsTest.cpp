@@ -43,6 +43,21 @@ TEST_F(ServicesConfigTest, WithoutFileOrVariablesTheEmbeddedBackendIsUsed)
     EXPECT_FALSE(config.hosted);
 }
 
+TEST_F(ServicesConfigTest, ThePublicUrlOfTheEmbeddedBackendIsAWebAddress)
+{
+    const auto good = write("good.json", R"({"publicUrl": "https://images.example.com/inkvane"})");
+    const auto config = ServicesConfig::loadFrom(good, std::nullopt);
+    EXPECT_FALSE(config.hosted) << "a public address alone still runs the embedded backend";
+    EXPECT_EQ(config.publicUrl, QUrl("https://images.example.com/inkvane"));
+
+    const auto bad = write("bad.json", R"({"publicUrl": "ftp://images.example.com"})");
+    EXPECT_TRUE(ServicesConfig::loadFrom(good, bad).publicUrl == QUrl("https://images.example.com/inkvane"))
+        << "an address that is not http or https is ignored";
+    EXPECT_TRUE(ServicesConfig::loadFrom(bad, std::nullopt).publicUrl.isEmpty());
+    const auto port = write("port.json", R"({"embeddedBackendPort": 5001})");
+    EXPECT_FALSE(ServicesConfig::loadFrom(port, std::nullopt).hosted) << "only a file that names a project selects it";
+}
+
 TEST_F(ServicesConfigTest, HostedProjectUsesThePublicHosts)
 {
     const auto shipped = write("services.json", R"({"apiKey": "K", "projectId": "p", "storageBucket": "p.appspot.com"})");

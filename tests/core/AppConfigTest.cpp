@@ -20,11 +20,14 @@ TEST(AppConfig, ShippedDefaultsAreCompleteAndUserValuesOverrideKeyByKey)
 
     EXPECT_EQ(config.supportEmail, "help@example.org");
     EXPECT_FALSE(config.placeholderLogoUrl.empty()) << "a value of the wrong type is ignored";
-    for (const std::string* url : {&config.termsOfUseUrl, &config.privacyPolicyUrl, &config.placeholderLogoUrl,
-                                   &config.creatingTheSignatureTutorialUrl, &config.outlookTutorialUrl,
+    for (const std::string* url : {&config.termsOfUseUrl, &config.privacyPolicyUrl, &config.placeholderLogoUrl}) {
+        EXPECT_EQ(url->rfind("https://", 0), 0U) << *url;
+    }
+    for (const std::string* url : {&config.creatingTheSignatureTutorialUrl, &config.thunderbirdTutorialUrl,
+                                   &config.evolutionTutorialUrl, &config.outlookTutorialUrl,
                                    &config.mailForMacTutorialUrl, &config.gmailTutorialUrl,
                                    &config.office365TutorialUrl, &config.sparkTutorialUrl}) {
-        EXPECT_EQ(url->rfind("https://", 0), 0U) << *url;
+        EXPECT_TRUE(url->empty()) << "the shipped guides serve unless an address is set: " << *url;
     }
 }
 

@@ -87,3 +87,15 @@ TEST_F(WebEnginePreviewTest, ZoomStaysWhereItWasSet)
     EXPECT_DOUBLE_EQ(preview.zoomFactor(), 0.9);
     EXPECT_EQ(run("window.scrollY").value.toInt(), 0);
 }
+
+TEST_F(WebEnginePreviewTest, OfOverlappingLoadsOnlyTheNewestIsReported)
+{
+    QSignalSpy finished(&preview, &WebPreview::loadFinished);
+    for (int index = 0; index < 20; ++index)
+        preview.loadHtml(QStringLiteral("<html><body><p id=\"n\">%1</p></body></html>").arg(index));
+    ASSERT_TRUE(finished.wait(15000));
+    QTest::qWait(500);
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(run("document.getElementById('n').textContent").value.toString(), "19");
+    EXPECT_EQ(run("document.body.innerText").value.toString().trimmed(), "19") << "the load number never shows";
+}

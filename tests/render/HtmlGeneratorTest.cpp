@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<span style=\"font-size: 12px; ; text-decoration: line-through underline; color: #000000;\">T</span>"},
         SpanCase{"boldItalic", [](SignatureEntry& e) { e.textIsBold = e.textIsItalicized = true; },
                  "<b><i><span style=\"font-size: 12px; ; color: #000000;\">T</span></i></b>"},
-        SpanCase{"unescaped", [](SignatureEntry& e) { e.detailText = "<b>&amp; \"x\""; e.textColor = "x;y"; e.fontSize = -4; },
-                 "<span style=\"font-size: -4px; ; color: x;y;\"><b>&amp; \"x\"</span>"},
+        SpanCase{"escaped", [](SignatureEntry& e) { e.detailText = "<b>&amp; \"x\""; e.textColor = "x;y"; e.fontSize = -4; },
+                 "<span style=\"font-size: -4px; ; color: x;y;\">&lt;b&gt;&amp;amp; \"x\"</span>"},
         SpanCase{"emptyText", [](SignatureEntry& e) { e.detailText = ""; },
                  "<span style=\"font-size: 12px; ; color: #000000;\"></span>"},
         SpanCase{"noText", [](SignatureEntry& e) { e.detailText.reset(); e.textIsBold = true; }, ""}),
@@ -259,8 +259,65 @@ TEST(HtmlGenerator, LinksAndIconsWrapTheSpan)
 
     entry.url = "";
     entry.iconUrl = "";
-    EXPECT_EQ(HtmlGenerator::entryCellHtml(entry), cell("<a href=\"https://\">" + plainSpan("Mail me") + "</a>"));
+    EXPECT_EQ(HtmlGenerator::entryCellHtml(entry), cell(plainSpan("Mail me")));
 }
+
+// Every stored text goes in escaped for where it stands, so that it shows as
+// typed and cannot add markup; an empty link makes no link at all.
+struct StoredTextCase {
+    const char* name;
+    std::function<void(Signature&)> change;
+    const char* expected;
+};
+
+class StoredTextTest : public ::testing::TestWithParam<StoredTextCase> {};
+
+TEST_P(StoredTextTest, GoesInEscapedForItsPlace)
+{
+    Signature signature = bareSignature();
+    signature.logoUrl = "https://example.com/logo.png";
+    signature.logoLink = "example.com";
+    signature.entries = {plainEntry("T")};
+    signature.entries[0].url = "example.com/t";
+    signature.entries[0].rowDividerEnabled = true;
+    GetParam().change(signature);
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    EXPECT_THAT(html, HasSubstr(GetParam().expected));
+    EXPECT_THAT(html, Not(HasSubstr("<script")));
+    EXPECT_THAT(html, Not(HasSubstr("<x>")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Generator, StoredTextTest,
+    ::testing::Values(
+        StoredTextCase{"detailText", [](Signature& s) { s.entries[0].detailText = "Head of Design, R&D <Studio>"; },
+                       ";\">Head of Design, R&amp;D &lt;Studio&gt;</span>"},
+        StoredTextCase{"detailTextMarkup", [](Signature& s) { s.entries[0].detailText = "<script>x()</script>\"q\""; },
+                       ">&lt;script&gt;x()&lt;/script&gt;\"q\"</span>"},
+        StoredTextCase{"url", [](Signature& s) { s.entries[0].url = "example.com/?a=\"1\"&b=<x>"; },
+                       "<a href=\"https://example.com/?a=&quot;1&quot;&amp;b=&lt;x&gt;\"><span"},
+        StoredTextCase{"urlWithScheme", [](Signature& s) { s.entries[0].url = "https://example.com/?a=1&b=2"; },
+                       "<a href=\"https://example.com/?a=1&amp;b=2\">"},
+        StoredTextCase{"iconUrl", [](Signature& s) { s.entries[0].iconUrl = "i.png\" onerror=\"alert(1)"; },
+                       "<img src=\"i.png&quot; onerror=&quot;alert(1)\" alt"},
+        StoredTextCase{"logoUrl", [](Signature& s) { s.logoUrl = "\"><x>"; }, "<img src=\"&quot;&gt;&lt;x&gt;\" alt"},
+        StoredTextCase{"logoLink", [](Signature& s) { s.logoLink = "a\"b"; }, "<a href=\"https://a&quot;b\"><img"},
+        StoredTextCase{"textColor", [](Signature& s) { s.entries[0].textColor = "red\"><x>"; },
+                       " color: red&quot;&gt;&lt;x&gt;;\">T</span>"},
+        StoredTextCase{"fontFamily", [](Signature& s) { s.entries[0].fontFamily = "\"Open Sans\", <x>"; },
+                       "font-family: &quot;Open Sans&quot;, &lt;x&gt;; color"},
+        StoredTextCase{"backgroundColor", [](Signature& s) { s.backgroundColor = "#fff\"><x>"; },
+                       "<body style=\"background-color: #fff&quot;&gt;&lt;x&gt;;\">"},
+        StoredTextCase{"logoDividerColor", [](Signature& s) { s.logoDividerColor = "red</style><x>"; },
+                       "            background-color: red&lt;/style&gt;&lt;x&gt;;\n            height: 100%;"},
+        StoredTextCase{"rowDividerColor", [](Signature& s) { s.entries[0].rowDividerColor = "\"<x>"; },
+                       "px; background-color: &quot;&lt;x&gt;;\"></div>"},
+        StoredTextCase{"emptyUrl", [](Signature& s) { s.entries[0].url = ""; },
+                       "padding-right: 5px;\"><span style=\"font-size: 12px; ; color: #000000;\">T</span></td>"},
+        StoredTextCase{"emptyLogoLink", [](Signature& s) { s.logoLink = ""; },
+                       "<td class=\"signature-logo\"><img src=\"https://example.com/logo.png\" alt=\"\" style=\"width: "
+                       "75px;\"></td>"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(HtmlGenerator, HugeRowNumbersStayBounded)
 {

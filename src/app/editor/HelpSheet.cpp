@@ -2,6 +2,8 @@
 
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/Palette.h"
+#include "core/DataPaths.h"
+#include "core/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/UrlOpener.h"
 
@@ -33,24 +35,41 @@ QString HelpSheet::message(const QString& supportEmail)
 std::vector<CustomAlertCompleter> HelpSheet::buttons(const AppConfig& config)
 {
     return {
-        tutorialButton(QStringLiteral("Creating the Signature"), config.creatingTheSignatureTutorialUrl),
-        tutorialButton(QStringLiteral("In depth tutorial"), config.creatingTheSignatureTutorialUrl),
-        tutorialButton(QStringLiteral("Outlook"), config.outlookTutorialUrl),
-        tutorialButton(QStringLiteral("Mail for Mac"), config.mailForMacTutorialUrl),
-        tutorialButton(QStringLiteral("Gmail"), config.gmailTutorialUrl),
-        tutorialButton(QStringLiteral("Office 365"), config.office365TutorialUrl),
-        tutorialButton(QStringLiteral("Spark"), config.sparkTutorialUrl),
+        guideButton(QStringLiteral("Creating the Signature"), config.creatingTheSignatureTutorialUrl,
+                    QStringLiteral("index.html")),
+        guideButton(QStringLiteral("In depth tutorial"), config.creatingTheSignatureTutorialUrl,
+                    QStringLiteral("index.html#in-depth")),
+        guideButton(QStringLiteral("Thunderbird"), config.thunderbirdTutorialUrl, QStringLiteral("thunderbird.html")),
+        guideButton(QStringLiteral("Evolution"), config.evolutionTutorialUrl, QStringLiteral("evolution.html")),
+        guideButton(QStringLiteral("Outlook"), config.outlookTutorialUrl, QStringLiteral("outlook.html")),
+        guideButton(QStringLiteral("Mail for Mac"), config.mailForMacTutorialUrl, QStringLiteral("apple-mail.html")),
+        guideButton(QStringLiteral("Gmail"), config.gmailTutorialUrl, QStringLiteral("gmail.html")),
+        guideButton(QStringLiteral("Office 365"), config.office365TutorialUrl,
+                    QStringLiteral("outlook.html#outlook-on-the-web")),
+        guideButton(QStringLiteral("Spark"), config.sparkTutorialUrl, QStringLiteral("other-mail.html#spark")),
         CustomAlertCompleter{QStringLiteral("Done"), {}, QColor(0xd1, 0xd1, 0xd6), QColor(Qt::black)},
     };
 }
 
-// An address that is not a usable URL makes a button that only closes.
-CustomAlertCompleter HelpSheet::tutorialButton(const QString& title, const std::string& address)
+QUrl HelpSheet::guideUrl(const QString& page)
 {
-    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    const QString file = page.section(QLatin1Char('#'), 0, 0);
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString((DataPaths::resourceDirectory() / "guides").string())
+                                   + QLatin1Char('/') + file);
+    url.setFragment(page.section(QLatin1Char('#'), 1), QUrl::DecodedMode);
+    return url;
+}
+
+// A configured address wins; one that is not a usable URL makes a button
+// that only closes. Without one, the shipped guide opens.
+CustomAlertCompleter HelpSheet::guideButton(const QString& title, const std::string& configuredAddress,
+                                            const QString& page)
+{
+    const QUrl url = configuredAddress.empty() ? guideUrl(page)
+                                               : QUrl(QString::fromStdString(configuredAddress), QUrl::StrictMode);
     auto open = [url] {
-        if (url.isValid() && !url.scheme().isEmpty())
-            Platform::urlOpener().openUrl(url);
+        if (url.isValid() && !url.scheme().isEmpty() && !Platform::urlOpener().openUrl(url))
+            debugLog("Could not open " + url.toString().toStdString());
     };
     return CustomAlertCompleter{title, open, Palette::systemBlue(), QColor(Qt::white)};
 }

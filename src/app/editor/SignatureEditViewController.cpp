@@ -4,11 +4,14 @@
 #include "app/editor/EditorStyle.h"
 #include "app/editor/FormTextField.h"
 #include "app/editor/HelpSheet.h"
+#include "app/editor/InstalledLocationsView.h"
 #include "app/editor/Section1HeaderTableViewCell.h"
 #include "app/editor/SignatureEntryTableViewCell.h"
 #include "app/editor/SignatureExporter.h"
 #include "app/editor/SignatureFormView.h"
 #include "app/editor/SignatureHeaderTableViewCell.h"
+#include "app/editor/SignatureInstallFlow.h"
+#include "app/editor/UnreachableImagesNotice.h"
 #include "app/kit/AppSettings.h"
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/ScreenFactory.h"
@@ -49,8 +52,10 @@ SignatureEditViewController::SignatureEditViewController(QWidget* parent)
     : ViewController(parent)
     , tableView_(new SignatureFormView)
     , previewSettleTimer_(new QTimer(this))
+    , previewPatienceTimer_(new QTimer(this))
     , deviceWriteTimer_(new QTimer(this))
     , exporter_(std::make_unique<SignatureExporter>(this))
+    , installFlow_(new SignatureInstallFlow(this))
 {
     setObjectName(QStringLiteral("SignatureEditViewController"));
     deviceWriteTimer_->setSingleShot(true);
@@ -62,6 +67,11 @@ SignatureEditViewController::SignatureEditViewController(QWidget* parent)
         wkSignaturePreview_->setZoomFactor(previewZoom);
         wkSignaturePreview_->scrollToTopLeft();
     });
+    previewPatienceTimer_->setSingleShot(true);
+    previewPatienceTimer_->setInterval(previewPatienceMilliseconds);
+    connect(previewPatienceTimer_, &QTimer::timeout, this, &SignatureEditViewController::giveUpFormattedCopy);
+    connect(installFlow_, &SignatureInstallFlow::installationsChanged, this,
+            &SignatureEditViewController::showInstallations);
     buildView();
     buildBarActions();
 }
@@ -137,11 +147,16 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     wkSignaturePreview_ = Platform::createWebPreview(container);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
-    auto* layout = new QHBoxLayout(container);
+    installedLocations_ = new InstalledLocationsView(container);
+    auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(1, 0, 0, 0);
-    layout->addWidget(wkSignaturePreview_);
+    layout->setSpacing(0);
+    layout->addWidget(wkSignaturePreview_, 1);
+    layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
+    connect(installedLocations_, &InstalledLocationsView::removeRequested, installFlow_,
+            &SignatureInstallFlow::uninstall);
     return container;
 }
 
@@ -163,6 +178,7 @@ void SignatureEditViewController::buildBarActions()
     connect(saveAction, &QAction::triggered, this, [this] {
         commitPendingEdit();
         actionSaveSignature();
+        refreshInstalledCopies();
     });
     addAction(saveAction);
     setTrailingBarActions({helpAction, exportAction, saveAction});
@@ -178,6 +194,7 @@ void SignatureEditViewController::viewDidLoad()
     tableView_->reloadData();
     reloadPreview();
     restoreSplitter();
+    showInstallations();
 }
 
 void SignatureEditViewController::restoreSplitter()
@@ -194,6 +211,19 @@ void SignatureEditViewController::viewWillDisappear()
     AppSettings::qsettings().setValue(splitterStateKey, splitter_->saveState());
     if (delegate)
         saveToAccount();
+    refreshInstalledCopies();
+}
+
+void SignatureEditViewController::showInstallations()
+{
+    if (signature)
+        installedLocations_->setInstallations(installFlow_->installationsOf(signature->id));
+}
+
+void SignatureEditViewController::refreshInstalledCopies()
+{
+    if (signature)
+        installFlow_->refresh(*signature);
 }
 
 // The opener hears of the save unless it has gone in the meantime.
@@ -253,29 +283,49 @@ void SignatureEditViewController::reloadPreview()
 
 void SignatureEditViewController::showInPreview(const Signature& shown)
 {
-    ++pendingPreviewLoads_;
-    wkSignaturePreview_->loadHtml(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
+    loadIntoPreview(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
 }
 
+void SignatureEditViewController::loadIntoPreview(const QString& html)
+{
+    previewHtml_ = html;
+    previewLoading_ = true;
+    wkSignaturePreview_->loadHtml(html);
+}
+
+// The preview reports the newest document only, so this is the page the
+// form shows.
 void SignatureEditViewController::previewDidFinishLoading()
 {
     if (deviceWritePending_)
         QTimer::singleShot(0, this, &SignatureEditViewController::writeToDevice);
-    pendingPreviewLoads_ = std::max(0, pendingPreviewLoads_ - 1);
+    previewLoading_ = false;
     previewSettleTimer_->start();
-    if (pendingPreviewLoads_ > 0)
-        return;
-    const auto actions = std::exchange(afterPreviewLoad_, {});
-    for (const auto& action : actions)
-        action();
+    if (formattedCopyPending_) {
+        formattedCopyPending_ = false;
+        previewPatienceTimer_->stop();
+        exporter_->copyFormatted(*wkSignaturePreview_);
+    }
 }
 
-void SignatureEditViewController::whenPreviewLoaded(std::function<void()> action)
+void SignatureEditViewController::copyFormattedHtml(const QString& html)
 {
-    if (pendingPreviewLoads_ > 0)
-        afterPreviewLoad_.push_back(std::move(action));
-    else
-        action();
+    if (html != previewHtml_)
+        loadIntoPreview(html);
+    if (!previewLoading_) {
+        exporter_->copyFormatted(*wkSignaturePreview_);
+        return;
+    }
+    formattedCopyPending_ = true;
+    if (!previewPatienceTimer_->isActive())
+        previewPatienceTimer_->start();
+}
+
+void SignatureEditViewController::giveUpFormattedCopy()
+{
+    formattedCopyPending_ = false;
+    exporter_->presentCopyFailure(QStringLiteral("The preview did not finish showing the signature, so nothing was "
+                                                 "copied. Try again in a moment."));
 }
 
 SignatureEntry* SignatureEditViewController::entryWithId(const std::string& id)
@@ -520,6 +570,18 @@ void SignatureEditViewController::actionCopyToClipboard()
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy Formatted Signature"),
                                             action(&SignatureEditViewController::copyFormatted)));
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML"), action(&SignatureEditViewController::copyHtml)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Copy Formatted with Embedded Images"),
+                                            action(&SignatureEditViewController::copyFormattedWithEmbeddedImages)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML with Embedded Images"),
+                                            action(&SignatureEditViewController::copyHtmlWithEmbeddedImages)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Install in Thunderbird…"), [self] {
+        if (self)
+            self->installIn("thunderbird");
+    }));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Install in Evolution…"), [self] {
+        if (self)
+            self->installIn("evolution");
+    }));
     alert.addAction(AlertButton::withAction(QStringLiteral("Export JSON (Advanced)"),
                                             action(&SignatureEditViewController::exportJson)));
     alert.addAction(AlertButton::closing(QStringLiteral("Cancel")));
@@ -531,25 +593,61 @@ void SignatureEditViewController::actionUsingHTMLInfo()
     HelpSheet::present(this, AppConfig::load());
 }
 
+// The three plain exports first say, once per signature, when its images
+// cannot reach the people who get the mail.
+void SignatureEditViewController::afterUnreachableImagesNotice(std::function<void(SignatureEditViewController&)> action)
+{
+    if (!signature)
+        return;
+    QPointer<SignatureEditViewController> self(this);
+    UnreachableImagesNotice::confirm(this, *signature, [self, action = std::move(action)] {
+        if (self)
+            action(*self);
+    });
+}
+
 void SignatureEditViewController::copyHtml()
 {
-    if (signature)
-        exporter_->copyHtml(*signature);
+    afterUnreachableImagesNotice(
+        [](SignatureEditViewController& editor) { editor.exporter_->copyHtml(*editor.signature); });
 }
 
 void SignatureEditViewController::copyFormatted()
 {
-    QPointer<SignatureEditViewController> self(this);
-    whenPreviewLoaded([self] {
-        if (self)
-            self->exporter_->copyFormatted(*self->wkSignaturePreview_);
+    afterUnreachableImagesNotice([](SignatureEditViewController& editor) {
+        editor.copyFormattedHtml(QString::fromStdString(HtmlGenerator::generateHtml(*editor.signature)));
     });
 }
 
 void SignatureEditViewController::exportJson()
 {
+    afterUnreachableImagesNotice(
+        [](SignatureEditViewController& editor) { editor.exporter_->exportJson(*editor.signature); });
+}
+
+void SignatureEditViewController::copyHtmlWithEmbeddedImages()
+{
     if (signature)
-        exporter_->exportJson(*signature);
+        exporter_->copyHtmlWithEmbeddedImages(*signature);
+}
+
+// The preview shows the signature with its images embedded (it looks the
+// same), and the engine copies that; the next edit loads the plain one.
+void SignatureEditViewController::copyFormattedWithEmbeddedImages()
+{
+    if (!signature)
+        return;
+    QPointer<SignatureEditViewController> self(this);
+    exporter_->withEmbeddedImages(*signature, [self](const Signature& embedded) {
+        if (self)
+            self->copyFormattedHtml(QString::fromStdString(HtmlGenerator::generateHtml(embedded)));
+    });
+}
+
+void SignatureEditViewController::installIn(const std::string& clientId)
+{
+    if (signature)
+        installFlow_->start(clientId, *signature);
 }
 
 // A menu command acts on what is typed so far, as leaving the field would.
@@ -566,6 +664,10 @@ bool SignatureEditViewController::canPerform(MenuCommand command) const
     case MenuCommand::ExportJson:
     case MenuCommand::CopyHtml:
     case MenuCommand::CopyFormatted:
+    case MenuCommand::CopyHtmlWithEmbeddedImages:
+    case MenuCommand::CopyFormattedWithEmbeddedImages:
+    case MenuCommand::InstallInThunderbird:
+    case MenuCommand::InstallInEvolution:
     case MenuCommand::HelpSheet:
     case MenuCommand::Tips:
         return true;
@@ -586,6 +688,18 @@ void SignatureEditViewController::perform(MenuCommand command)
         break;
     case MenuCommand::CopyFormatted:
         copyFormatted();
+        break;
+    case MenuCommand::CopyHtmlWithEmbeddedImages:
+        copyHtmlWithEmbeddedImages();
+        break;
+    case MenuCommand::CopyFormattedWithEmbeddedImages:
+        copyFormattedWithEmbeddedImages();
+        break;
+    case MenuCommand::InstallInThunderbird:
+        installIn("thunderbird");
+        break;
+    case MenuCommand::InstallInEvolution:
+        installIn("evolution");
         break;
     case MenuCommand::HelpSheet:
         actionUsingHTMLInfo();

@@ -23,8 +23,10 @@ class QTimer;
 
 namespace inkvane {
 
+class InstalledLocationsView;
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
+class SignatureInstallFlow;
 class SignatureFormView;
 class WebPreview;
 
@@ -50,6 +52,9 @@ public:
     static constexpr int deviceWriteDelayMilliseconds = 300;
     // The least of the preview a picker open below it leaves in view.
     static constexpr int minimumPreviewHeight = 180;
+    // How long a formatted copy waits for the preview to show the
+    // signature before it gives up and says so.
+    static constexpr int previewPatienceMilliseconds = 5000;
 
     explicit SignatureEditViewController(QWidget* parent = nullptr);
     ~SignatureEditViewController() override;
@@ -87,7 +92,12 @@ public:
     void actionUsingHTMLInfo();
     void copyHtml();
     void copyFormatted();
+    void copyHtmlWithEmbeddedImages();
+    void copyFormattedWithEmbeddedImages();
     void exportJson();
+    // Installs the signature into a mail client ("thunderbird",
+    // "evolution") for an identity the user picks.
+    void installIn(const std::string& clientId);
 
     bool canPerform(MenuCommand command) const override;
     void perform(MenuCommand command) override;
@@ -124,10 +134,16 @@ private:
     void restoreSplitter();
     void reloadPreview();
     void showInPreview(const Signature& shown);
+    void loadIntoPreview(const QString& html);
+    // Copies the preview once it shows `html`, loading it first if needed.
+    void copyFormattedHtml(const QString& html);
+    void afterUnreachableImagesNotice(std::function<void(SignatureEditViewController&)> action);
+    void giveUpFormattedCopy();
+    void showInstallations();
+    void refreshInstalledCopies();
     void refreshSignatureList();
     void writeToDevice();
     void previewDidFinishLoading();
-    void whenPreviewLoaded(std::function<void()> action);
     void commitPendingEdit();
     void uploadPickedImage(const QImage& image, const std::optional<SignatureEntry>& entry);
     void recordUpload(std::int64_t slot, const QUrl& url, const std::optional<SignatureEntry>& entry);
@@ -141,14 +157,20 @@ private:
     QSplitter* sidePane_ = nullptr;
     QWidget* pickerArea_ = nullptr;
     QTimer* previewSettleTimer_;
+    QTimer* previewPatienceTimer_;
     QTimer* deviceWriteTimer_;
     bool deviceWritePending_ = false;
     // The device's signature list with this editor's edits; none before the
     // first edit.
     std::optional<std::vector<Signature>> deviceSignatures_;
     std::unique_ptr<SignatureExporter> exporter_;
-    int pendingPreviewLoads_ = 0;
-    std::vector<std::function<void()>> afterPreviewLoad_;
+    SignatureInstallFlow* installFlow_;
+    InstalledLocationsView* installedLocations_ = nullptr;
+    // What the preview was last given, whether it is still loading it, and
+    // whether a formatted copy waits for it.
+    QString previewHtml_;
+    bool previewLoading_ = false;
+    bool formattedCopyPending_ = false;
 };
 
 }  // namespace inkvane

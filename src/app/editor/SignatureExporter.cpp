@@ -1,6 +1,8 @@
 #include "app/editor/SignatureExporter.h"
 
 #include "app/editor/ShareFileViewController.h"
+#include "app/kit/LoadingViewController.h"
+#include "cloud/ImageEmbedder.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
 #include "platform/AlertPresenter.h"
@@ -12,6 +14,7 @@
 #include "render/HtmlGenerator.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <chrono>
@@ -40,15 +43,75 @@ void SignatureExporter::copyHtml(const Signature& signature)
     presentCopiedConfirmation();
 }
 
+void SignatureExporter::copyHtmlWithEmbeddedImages(const Signature& signature)
+{
+    withEmbeddedImages(signature, [this](const Signature& embedded) { copyHtml(embedded); });
+}
+
+void SignatureExporter::withEmbeddedImages(const Signature& signature, std::function<void(const Signature&)> then)
+{
+    QPointer<ViewController> presenter(presenter_);
+    LoadingViewController::shared().show(presenter_, true, nullptr);
+    ImageEmbedder::embed(signature, ImageEmbedder::Scope::allImages,
+                         [this, presenter, then = std::move(then)](ImageEmbedder::Result result) {
+                             LoadingViewController::shared().hide([this, presenter, then, result = std::move(result)] {
+                                 if (!presenter)
+                                     return;
+                                 then(result.signature);
+                                 if (!result.failed.isEmpty())
+                                     presentImagesLeftLinked(result.failed);
+                             });
+                         });
+}
+
+// The script's value is what the engine's copy command answered: true
+// once the selection is on the clipboard.
 void SignatureExporter::copyFormatted(WebPreview& preview)
 {
-    preview.runScript(selectionScript(), [](const ScriptResult& result) {
-        if (result.error)
+    QPointer<ViewController> presenter(presenter_);
+    QPointer<WebPreview> view(&preview);
+    preview.runScript(selectionScript(), [this, presenter, view](const ScriptResult& result) {
+        if (view)
+            view->runScript(clearSelectionScript());
+        if (!presenter)
+            return;
+        if (result.error) {
             debugLog("Error selecting and copying content: " + result.error->toStdString());
-        else
+            presentCopyFailure(QStringLiteral("The formatted signature could not be copied: %1").arg(*result.error));
+        } else if (result.value != QVariant(true)) {
+            debugLog("The web view did not copy the selection");
+            presentCopyFailure(
+                QStringLiteral("The preview did not copy the formatted signature. Try again, or use Copy HTML."));
+        } else {
             debugLog("Content selected and copied to clipboard");
+            presentCopiedConfirmation();
+        }
     });
-    presentCopiedConfirmation();
+}
+
+void SignatureExporter::presentCopyFailure(const QString& reason)
+{
+    AlertRequest failure{QStringLiteral("Could Not Copy"), reason, AlertKind::Alert,
+                         {AlertButton::closing(QStringLiteral("OK"))}, {}, {}};
+    Platform::alerts().present(presenter_, std::move(failure));
+}
+
+void SignatureExporter::presentImagesLeftLinked(const QStringList& addresses)
+{
+    AlertRequest notice{QStringLiteral("Some Images Stayed Links"),
+                        QStringLiteral("The signature was copied, but these images could not be fetched, so "
+                                       "the copy links them instead of holding them:\n\n%1")
+                            .arg(addresses.join(QLatin1Char('\n'))),
+                        AlertKind::Alert,
+                        {AlertButton::closing(QStringLiteral("OK"))},
+                        {},
+                        {}};
+    Platform::alerts().present(presenter_, std::move(notice));
+}
+
+QString SignatureExporter::clearSelectionScript()
+{
+    return QStringLiteral("window.getSelection().removeAllRanges();");
 }
 
 QString SignatureExporter::selectionScript()

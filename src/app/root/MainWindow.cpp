@@ -52,6 +52,11 @@ void MainWindow::buildMenus()
     addCommand(file, MenuCommand::ExportJson, tr("&Export JSON…"), QStringLiteral("actionExportJson"),
                QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
+    addCommand(file, MenuCommand::InstallInThunderbird, tr("Install in &Thunderbird…"),
+               QStringLiteral("actionInstallInThunderbird"), QKeySequence());
+    addCommand(file, MenuCommand::InstallInEvolution, tr("Install in E&volution…"),
+               QStringLiteral("actionInstallInEvolution"), QKeySequence());
+    file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), qApp, &QApplication::closeAllWindows);
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence::Quit);
@@ -62,6 +67,10 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addCommand(edit, MenuCommand::CopyFormatted, tr("Copy &Formatted"), QStringLiteral("actionCopyFormatted"),
                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
+    addCommand(edit, MenuCommand::CopyHtmlWithEmbeddedImages, tr("Copy HTML with &Embedded Images"),
+               QStringLiteral("actionCopyHtmlWithEmbeddedImages"), QKeySequence());
+    addCommand(edit, MenuCommand::CopyFormattedWithEmbeddedImages, tr("Copy Formatted with Em&bedded Images"),
+               QStringLiteral("actionCopyFormattedWithEmbeddedImages"), QKeySequence());
 
     QMenu* account = menuBar()->addMenu(tr("&Account"));
     addCommand(account, MenuCommand::AccountInformation, tr("Account &Information…"),

@@ -12,8 +12,11 @@ RecordingWebPreview::RecordingWebPreview(QWidget* parent)
 void RecordingWebPreview::loadHtml(const QString& html)
 {
     html_ = html;
-    ++loadCount_;
-    QTimer::singleShot(0, this, [this] { emit loadFinished(true); });
+    const int load = ++loadCount_;
+    QTimer::singleShot(0, this, [this, load] {
+        if (load == loadCount_ && !holdsLoads_)
+            emit loadFinished(true);
+    });
 }
 
 void RecordingWebPreview::runScript(const QString& script, ScriptCompletion completion)

@@ -7,8 +7,9 @@
 namespace inkvane {
 
 // A preview without a web engine, for widget tests: it keeps the HTML it
-// was given, finishes every load on the next turn of the event loop, and
-// answers scripts with a result the test chooses (no error by default).
+// was given, finishes the newest load on the next turn of the event loop
+// (or holds it while the test says so), and answers scripts with a result
+// the test chooses (true, without error, by default).
 class RecordingWebPreview : public WebPreview {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     const QStringList& scripts() const { return scripts_; }
     int scrollsToTopLeft() const { return scrollsToTopLeft_; }
     void setScriptResult(ScriptResult result) { scriptResult_ = std::move(result); }
+    // While held, loads never finish, as when the engine loses one.
+    void setHoldsLoads(bool holds) { holdsLoads_ = holds; }
 
 private:
     QString html_;
@@ -32,7 +35,8 @@ private:
     QStringList scripts_;
     double zoomFactor_ = 1.0;
     int scrollsToTopLeft_ = 0;
-    ScriptResult scriptResult_;
+    ScriptResult scriptResult_{QVariant(true), std::nullopt};
+    bool holdsLoads_ = false;
 };
 
 }  // namespace inkvane

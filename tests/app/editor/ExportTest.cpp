@@ -7,6 +7,7 @@
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "render/HtmlGenerator.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(ExportTest, ExportChoiceOffersFourActionsInOrder)
+TEST_F(ExportTest, ExportChoiceOffersEveryWayOutInOrder)
 {
     openEditor(sampleSignature(1));
     barAction("actionCopyToClipboard")->trigger();
@@ -62,7 +63,9 @@ TEST_F(ExportTest, ExportChoiceOffersFourActionsInOrder)
     EXPECT_EQ(alert->request.title, "Export Signature");
     EXPECT_TRUE(alert->request.message.startsWith("Do you want to copy the HTML code"));
     EXPECT_EQ(alert->request.buttonTitles(),
-              (QStringList{"Copy Formatted Signature", "Copy HTML", "Export JSON (Advanced)", "Cancel"}));
+              (QStringList{"Copy Formatted Signature", "Copy HTML", "Copy Formatted with Embedded Images",
+                           "Copy HTML with Embedded Images", "Install in Thunderbird…", "Install in Evolution…",
+                           "Export JSON (Advanced)", "Cancel"}));
     for (const AlertButton& button : alert->request.buttons)
         EXPECT_EQ(button.style, AlertButtonStyle::Default) << button.title.toStdString();
 }
@@ -84,13 +87,14 @@ TEST_F(ExportTest, CopyHtmlLeavesTheLatestHtmlAndAConfirmationThatGoesAway)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform_.alerts().last()->open; }));
 }
 
-TEST_F(ExportTest, CopyFormattedRunsTheSelectionScriptInThePreview)
+TEST_F(ExportTest, CopyFormattedRunsTheSelectionScriptInThePreviewThenClearsTheSelection)
 {
     openEditor(sampleSignature(1));
     chooseExport("Copy Formatted Signature");
 
-    ASSERT_FALSE(preview().scripts().isEmpty());
-    EXPECT_EQ(preview().scripts().last(),
+    ASSERT_GE(preview().scripts().size(), 2);
+    EXPECT_EQ(preview().scripts().last(), "window.getSelection().removeAllRanges();");
+    EXPECT_EQ(preview().scripts()[preview().scripts().size() - 2],
               "var body = document.body;\n"
               "var range, selection;\n"
               "if (document.createRange && window.getSelection) {\n"
@@ -123,9 +127,86 @@ TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
     settle();
 
     EXPECT_EQ(editor->signature->entries[0].detailText, "Entry 0 typed");
-    ASSERT_EQ(preview().scripts().size(), scripts + 1);
+    ASSERT_EQ(preview().scripts().size(), scripts + 2) << "the copy, then clearing the selection";
     EXPECT_TRUE(preview().html().contains("Entry 0 typed"));
     EXPECT_TRUE(text->hasFocus());
+}
+
+TEST_F(ExportTest, AFormattedCopyThatFailsOrNeverGetsThePageSaysSo)
+{
+    openEditor(sampleSignature(1));
+    preview().setScriptResult(ScriptResult{QVariant(false), std::nullopt});
+    chooseExport("Copy Formatted Signature");
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Could Not Copy");
+
+    preview().setScriptResult(ScriptResult{QVariant(), QStringLiteral("TypeError: no body")});
+    navigation_->perform(MenuCommand::CopyFormatted);
+    settle();
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Could Not Copy");
+    EXPECT_TRUE(platform_.alerts().last()->request.message.contains("TypeError: no body"));
+
+    // A load the engine never reports: the copy gives up instead of waiting for ever.
+    preview().setScriptResult(ScriptResult{QVariant(true), std::nullopt});
+    preview().setHoldsLoads(true);
+    typeInto(entryField(0, "tfText"), "Changed");
+    const int scripts = preview().scripts().size();
+    navigation_->perform(MenuCommand::CopyFormatted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.alerts().last()->request.message.contains("did not finish"); },
+                                SignatureEditViewController::previewPatienceMilliseconds + 2000));
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Could Not Copy");
+    EXPECT_EQ(preview().scripts().size(), scripts) << "nothing was copied from a page the form no longer shows";
+}
+
+TEST_F(ExportTest, RecipientsWhoCannotLoadTheImagesAreMentionedOncePerSignature)
+{
+    Signature local = sampleSignature(1);
+    local.logoUrl = "http://127.0.0.1:47615/v0/b/inkvane.appspot.com/o/logo.jpeg?alt=media";
+    SignatureEditViewController* editor = openEditor(local);
+    chooseExport("Copy HTML");
+    const auto* notice = platform_.alerts().last();
+    ASSERT_EQ(notice->request.title, "Recipients Won't See These Images");
+    EXPECT_TRUE(notice->request.message.contains("http://127.0.0.1:47615/"));
+    EXPECT_TRUE(notice->request.message.contains("Install it in Thunderbird or Evolution"));
+    EXPECT_TRUE(platform_.clipboard().text().isEmpty()) << "the copy waits for the notice";
+    ASSERT_TRUE(platform_.alerts().answer("Continue"));
+    settle();
+    EXPECT_TRUE(platform_.clipboard().text().contains("127.0.0.1:47615"));
+
+    chooseExport("Copy Formatted Signature");
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Copied To Clipboard!") << "once per signature";
+
+    editor->signature->id = "another-signature";
+    const std::filesystem::path chosen = exportTo();
+    chooseExport("Export JSON (Advanced)");
+    ASSERT_EQ(platform_.alerts().last()->request.title, "Recipients Won't See These Images");
+    ASSERT_TRUE(platform_.alerts().answer("Don't Show Again"));
+    EXPECT_EQ(sharedFile(), chosen);
+
+    editor->signature->id = "a-third-signature";
+    chooseExport("Copy HTML");
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Copied To Clipboard!") << "turned off for every signature";
+}
+
+TEST_F(ExportTest, CopyHtmlWithEmbeddedImagesHoldsTheImagesAndNamesThoseThatStayLinked)
+{
+    InstantOverlay overlay;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    const std::filesystem::path logoFile = directory_ / "logo.jpeg";
+    ASSERT_TRUE(logo.save(QString::fromStdString(logoFile.string())));
+    Signature signature = sampleSignature(1);
+    signature.logoUrl = QUrl::fromLocalFile(QString::fromStdString(logoFile.string())).toString().toStdString();
+    signature.logoSize = 50;
+    signature.entries[0].iconUrl = "http://127.0.0.1:9/missing.png";
+    openEditor(signature);
+
+    chooseExport("Copy HTML with Embedded Images");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.clipboard().text().contains("data:image/jpeg;base64,"); }));
+    EXPECT_FALSE(platform_.clipboard().text().contains("logo.jpeg"));
+    EXPECT_TRUE(platform_.clipboard().text().contains("http://127.0.0.1:9/missing.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.alerts().last()->request.title == "Some Images Stayed Links"; }));
+    EXPECT_TRUE(platform_.alerts().last()->request.message.contains("http://127.0.0.1:9/missing.png"));
 }
 
 TEST_F(ExportTest, ExportJsonAsksWhereToSaveThenWritesADecodableFileAndOffersToShareIt)
@@ -226,36 +307,43 @@ TEST_F(ExportTest, HelpSheetLinksEachMailProgramAndClosesByItself)
     EXPECT_TRUE(sheet->request.title.isEmpty());
     EXPECT_TRUE(sheet->request.message.contains("send me an e-mail at support@inkvane.app and I'll help you"));
     EXPECT_EQ(sheet->request.autoDismissAfter, std::chrono::milliseconds(100000));
-    EXPECT_EQ(sheet->request.buttonTitles(), (QStringList{"Creating the Signature", "In depth tutorial", "Outlook",
-                                                          "Mail for Mac", "Gmail", "Office 365", "Spark", "Done"}));
-    for (int index = 0; index < 7; ++index) {
+    const QStringList titles{"Creating the Signature", "In depth tutorial", "Thunderbird", "Evolution", "Outlook",
+                             "Mail for Mac", "Gmail", "Office 365", "Spark", "Done"};
+    EXPECT_EQ(sheet->request.buttonTitles(), titles);
+    for (int index = 0; index < titles.size() - 1; ++index) {
         EXPECT_EQ(sheet->request.buttons[index].backgroundColor, Palette::systemBlue());
         EXPECT_EQ(sheet->request.buttons[index].textColor, QColor(Qt::white));
     }
-    EXPECT_EQ(sheet->request.buttons[7].textColor, QColor(Qt::black));
+    EXPECT_EQ(sheet->request.buttons.back().textColor, QColor(Qt::black));
 
-    ASSERT_TRUE(platform_.alerts().answer("Outlook"));
+    ASSERT_TRUE(platform_.alerts().answer("Thunderbird"));
     ASSERT_EQ(platform_.urlOpener().openedUrls().size(), 1);
-    EXPECT_EQ(platform_.urlOpener().openedUrls()[0], QUrl("https://inkvane.app/tutorials/outlook"));
+    const QUrl guide = platform_.urlOpener().openedUrls()[0];
+    EXPECT_EQ(guide, HelpSheet::guideUrl("thunderbird.html"));
+    EXPECT_TRUE(guide.isLocalFile());
+    EXPECT_TRUE(FileText::read(guide.toLocalFile().toStdString()).find("inkvane-cli install thunderbird") != std::string::npos);
 }
 
-TEST_F(ExportTest, TutorialButtonsWithoutAUsableAddressOnlyClose)
+TEST_F(ExportTest, EveryButtonOpensAShippedGuideUnlessAnAddressIsConfigured)
 {
     AppConfig config;
     config.creatingTheSignatureTutorialUrl = "https://videos.example.com/tutorial";
-    config.outlookTutorialUrl = "";
     config.gmailTutorialUrl = "not a url";
     const std::vector<CustomAlertCompleter> buttons = HelpSheet::buttons(config);
+    for (const CustomAlertCompleter& button : buttons) {
+        if (button.completionHandler)
+            button.completionHandler();
+    }
 
-    buttons[0].completionHandler();
-    buttons[1].completionHandler();
-    buttons[2].completionHandler();
-    buttons[4].completionHandler();
-    if (buttons[7].completionHandler)
-        buttons[7].completionHandler();
-
-    EXPECT_EQ(platform_.urlOpener().openedUrls(),
-              (QList<QUrl>{QUrl("https://videos.example.com/tutorial"), QUrl("https://videos.example.com/tutorial")}));
+    const QList<QUrl> opened = platform_.urlOpener().openedUrls();
+    ASSERT_EQ(opened.size(), 8) << "Gmail's address is unusable, Done only closes";
+    EXPECT_EQ(opened[0], QUrl("https://videos.example.com/tutorial"));
+    EXPECT_EQ(opened[1], QUrl("https://videos.example.com/tutorial"));
+    for (int index = 2; index < opened.size(); ++index) {
+        ASSERT_TRUE(opened[index].isLocalFile()) << opened[index].toString().toStdString();
+        EXPECT_TRUE(std::filesystem::exists(opened[index].toLocalFile().toStdString())) << opened[index].toString().toStdString();
+    }
+    EXPECT_EQ(opened[6].fragment(), "outlook-on-the-web") << "Office 365";
 }
 
 }  // namespace

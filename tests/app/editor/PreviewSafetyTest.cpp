@@ -1,7 +1,7 @@
-// The editor's preview on the real web engine: texts go into the page as
-// generated, but no script of the signature's own runs, clicking a link in
-// the preview never navigates it, and a burst of changes ends with the
-// page of the newest.
+// The editor's preview on the real web engine: markup typed into the form
+// shows as text, no script of a page's own runs, clicking a link in the
+// preview never navigates it, and a burst of changes ends with the page of
+// the newest.
 #include "tests/app/editor/EditorFixture.h"
 
 #include "app/pickers/ColorPickerViewController.h"
@@ -51,23 +51,42 @@ protected:
             patience));
     }
 
-    static Signature hostileSignature()
+    // A page with markup of its own: a script, an event handler and links
+    // that would open elsewhere.
+    static QString hostilePage()
     {
-        Signature signature = sampleSignature(3);
-        signature.logoUrl.reset();
-        signature.entries[0].detailText = "<script>document.body.setAttribute('data-script', 'ran')</script>Scripted";
-        signature.entries[1].detailText =
-            "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-handler', 'ran')\">Handled";
-        signature.entries[2].detailText = "<a id=\"away\" href=\"https://example.com/away\" target=\"_blank\">Click me</a>";
-        signature.entries[2].url = "https://example.com/also-away";
-        return signature;
+        return QStringLiteral(
+            "<!DOCTYPE html><html><body>"
+            "<script>document.body.setAttribute('data-script', 'ran')</script>Scripted"
+            "<img src=\"missing.png\" onerror=\"document.body.setAttribute('data-handler', 'ran')\">Handled"
+            "<a id=\"away\" href=\"https://example.com/away\" target=\"_blank\">Click me</a>"
+            "</body></html>");
+    }
+
+    void showHostilePage()
+    {
+        openEditor(sampleSignature(1));
+        waitForText("Entry 0");
+        enginePreview().loadHtml(hostilePage());
+        waitForText("Click me");
     }
 };
 
-TEST_F(PreviewSafetyTest, TextsGoInAsGeneratedButNoScriptOfTheirsRuns)
+TEST_F(PreviewSafetyTest, MarkupTypedIntoTheFormShowsAsText)
 {
-    openEditor(hostileSignature());
-    waitForText("Click me");
+    Signature signature = sampleSignature(2);
+    signature.entries[0].detailText = "<script>document.body.setAttribute('data-script', 'ran')</script>Scripted";
+    signature.entries[1].detailText = "R&D <Studio>";
+    openEditor(signature);
+    waitForText("R&D <Studio>");
+
+    EXPECT_EQ(evaluate("document.querySelectorAll('script').length").toInt(), 0);
+    EXPECT_TRUE(evaluate("document.body.innerText").toString().contains("<script>document.body"));
+}
+
+TEST_F(PreviewSafetyTest, NoScriptOfThePageRuns)
+{
+    showHostilePage();
     QTest::qWait(500);
 
     EXPECT_EQ(evaluate("document.querySelectorAll('script').length").toInt(), 1) << "the markup is in the page";
@@ -78,8 +97,7 @@ TEST_F(PreviewSafetyTest, TextsGoInAsGeneratedButNoScriptOfTheirsRuns)
 
 TEST_F(PreviewSafetyTest, ClickingALinkNeverLeavesThePage)
 {
-    openEditor(hostileSignature());
-    waitForText("Click me");
+    showHostilePage();
     QTest::qWait(SignatureEditViewController::previewSettleMilliseconds + 200);
     QWebEngineView* view = enginePreview().view();
     int loadsStarted = 0;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkvane {
+
+// The command line of `install` and `uninstall`:
+//   install thunderbird|evolution SIGNATURE.json [--profile DIR] [--identity EMAIL]
+//   install --list
+//   uninstall thunderbird|evolution [--profile DIR] [--identity EMAIL]
+struct InstallOptions {
+    bool list = false;
+    std::string client;
+    std::optional<std::filesystem::path> signatureFile;
+    std::optional<std::filesystem::path> profile;
+    std::optional<std::string> identity;
+
+    // Throws CliError (exit status 2) for anything else.
+    static InstallOptions parse(const std::string& command, const std::vector<std::string>& operands);
+    static std::string usage(const std::string& command);
+};
+
+}  // namespace inkvane

@@ -1,0 +1,102 @@
+// Copy Formatted on the real web engine: after a burst of edits, each of
+// which loads the preview anew (the engine drops the finish of loads that
+// newer ones overtake), the copy still comes, holds the newest signature
+// and leaves nothing selected.
+#include "tests/app/editor/EditorFixture.h"
+
+#include "platform/Platform.h"
+#include "platform/WebEnginePreview.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace inkvane::testing {
+namespace {
+
+constexpr int patience = 20000;
+
+class FormattedCopyTest : public EditorTest {
+protected:
+    FormattedCopyTest() { Platform::setWebPreviewFactory({}); }
+
+    WebEnginePreview& enginePreview() { return *qobject_cast<WebEnginePreview*>(editor_->wkSignaturePreview()); }
+
+    QVariant evaluate(const QString& script)
+    {
+        std::optional<ScriptResult> result;
+        enginePreview().runScript(script, [&result](const ScriptResult& answer) { result = answer; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
+        return result ? result->value : QVariant();
+    }
+
+    bool confirmed()
+    {
+        const auto* last = platform_.alerts().last();
+        return last && last->request.title == "Copied To Clipboard!";
+    }
+
+    static QString clipboardHtml()
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->html() : QString();
+    }
+};
+
+TEST_F(FormattedCopyTest, ABurstOfEditsStillEndsInACopyOfTheNewestSignature)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerText").toString().contains("Entry 5"); }, patience));
+    QGuiApplication::clipboard()->clear();
+    QApplication::setActiveWindow(navigation_);
+
+    // Tab through six fields, typing into each, then a quick run of edits.
+    for (int row = 0; row < 6; ++row) {
+        FormTextField* text = entryField(row, "tfText");
+        text->setFocus();
+        QTest::keyClicks(text, " typed");
+        QTest::keyClick(text, Qt::Key_Tab);
+    }
+    for (int edit = 0; edit < 30; ++edit) {
+        SignatureEntry entry = editor->signature->entries[0];
+        entry.detailText = "Burst " + std::to_string(edit);
+        editor->replaceEntry(entry);
+    }
+    navigation_->perform(MenuCommand::CopyFormatted);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed(); }, patience)) << platform_.alerts().titles().join(", ").toStdString();
+    // The engine hands the copy to the clipboard on a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardHtml().contains("Burst 29"); }, patience))
+        << clipboardHtml().left(400).toStdString();
+    const QString html = clipboardHtml();
+    EXPECT_FALSE(html.contains("Burst 28"));
+    EXPECT_TRUE(html.contains("Entry 5 typed"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Burst 29"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.getSelection().rangeCount").toInt() == 0; }, patience))
+        << "the selection is cleared after copying";
+}
+
+TEST_F(FormattedCopyTest, TheEmbeddedImagesCopyCarriesTheImages)
+{
+    InstantOverlay overlay;
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkGreen);
+    const std::filesystem::path file = directory_ / "logo.jpeg";
+    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
+    Signature signature = sampleSignature(1);
+    signature.logoUrl = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString();
+    signature.logoSize = 60;
+    openEditor(signature);
+    QGuiApplication::clipboard()->clear();
+
+    navigation_->perform(MenuCommand::CopyFormattedWithEmbeddedImages);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return confirmed(); }, patience)) << platform_.alerts().titles().join(", ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clipboardHtml().contains("src=\"data:image/jpeg;base64,"); }, patience))
+        << clipboardHtml().left(400).toStdString();
+    EXPECT_FALSE(clipboardHtml().contains("logo.jpeg"));
+}
+
+}  // namespace
+}  // namespace inkvane::testing

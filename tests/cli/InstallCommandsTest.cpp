@@ -1,0 +1,162 @@
+// inkvane-cli install and uninstall, in this process, on a home folder of
+// the test's own, with the signature's logo uploaded to a real
+// inkvane-server on the loopback interface (so that it has to be embedded).
+#include "cli/CliApplication.h"
+#include "cloud/FirebaseAuthManager.h"
+#include "cloud/JpegCompressor.h"
+#include "mailclients/KeyFile.h"
+#include "mailclients/MozillaPrefsFile.h"
+#include "model/SignatureEncoder.h"
+#include "tests/cloud/Await.h"
+#include "tests/cloud/TestBackend.h"
+#include "tests/mailclients/MailClientHomes.h"
+
+#include <QStandardPaths>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace inkvane {
+namespace {
+
+using ::testing::HasSubstr;
+using Outcome = std::optional<CloudError>;
+
+class InstallCommandsTest : public ::testing::Test {
+protected:
+    struct Result {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    InstallCommandsTest()
+        : previousHome_(qgetenv("HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(home_.path().string()));
+        home_.setConfigHome(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString());
+        profile_ = home_.addThunderbirdProfile(
+            ".thunderbird", "default-release", "x1.default-release", true,
+            testing::thunderbirdPrefs({{"id1", "ada@example.com", "Ada Lovelace"}, {"id2", "ada@work.example", "Ada"}}));
+        home_.addEvolutionIdentity({"evo-ada", "ada@example.com", "Ada Lovelace"});
+    }
+    ~InstallCommandsTest() override { qputenv("HOME", previousHome_); }
+
+    Result run(std::vector<std::string> arguments)
+    {
+        std::ostringstream out;
+        std::ostringstream err;
+        CliApplication application(out, err);
+        application.setAccountServicesSetUp([] {});
+        const int status = application.run(std::move(arguments));
+        return {status, out.str(), err.str()};
+    }
+
+    // A signature whose logo lives on the test's server, at an address
+    // only this computer reaches.
+    std::string signatureFile()
+    {
+        const auto [account, error] = testing::await<std::optional<AuthAccount>, Outcome>(
+            [&](auto done) { FirebaseAuthManager::shared().createAccount("ada@example.com", "secret-1", done); });
+        EXPECT_TRUE(account);
+        QImage logo(120, 120, QImage::Format_RGB32);
+        logo.fill(Qt::darkBlue);
+        StorageService& storage = FirebaseStorageService::shared();
+        const StorageReference reference = storage.reference().child("users/" + account->uid.toStdString() + "/images/1.jpeg");
+        testing::await<std::optional<StorageMetadata>, Outcome>([&](auto done) {
+            storage.upload(reference, *JpegCompressor::encode(logo, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done);
+        });
+        const auto [url, urlError] =
+            testing::await<std::optional<QUrl>, Outcome>([&](auto done) { storage.downloadUrl(reference, done); });
+        Signature signature = Signature::makeBlank(url->toString(QUrl::FullyEncoded).toStdString());
+        signature.id = "sig-cli";
+        signature.logoSize = 60;
+        SignatureEntry name = SignatureEntry::makeNew();
+        name.detailText = "Ada Lovelace";
+        signature.entries.push_back(name);
+        const std::filesystem::path file = home_.path() / "signature.json";
+        FileText::writeAtomically(file, SignatureEncoder::toJsonText(signature, true));
+        return file.string();
+    }
+
+    std::string installedInThunderbird(const std::string& key) const
+    {
+        return MozillaPrefsFile(FileText::read(profile_ / "user.js"))
+            .stringValue("mail.identity." + key + ".htmlSigText")
+            .value_or("");
+    }
+
+    QByteArray previousHome_;
+    testing::MailClientHome home_;
+    std::filesystem::path profile_;
+    testing::TestBackend backend_;
+};
+
+TEST_F(InstallCommandsTest, InstallsIntoThunderbirdAndEvolutionInOneStepWithTheLogoEmbedded)
+{
+    const std::string file = signatureFile();
+
+    const Result thunderbird = run({"install", "thunderbird", file, "--identity", "ADA@example.com"});
+    ASSERT_EQ(thunderbird.status, 0) << thunderbird.err;
+    EXPECT_THAT(thunderbird.out, HasSubstr("Installed the signature in Thunderbird for ada@example.com"));
+    EXPECT_THAT(thunderbird.out, HasSubstr("put into the signature"));
+    EXPECT_THAT(installedInThunderbird("id1"), HasSubstr("<img src=\"data:image/jpeg;base64,"));
+    EXPECT_THAT(installedInThunderbird("id1"), HasSubstr(">Ada Lovelace</span>"));
+
+    const Result evolution = run({"install", "evolution", file});
+    ASSERT_EQ(evolution.status, 0) << evolution.err;
+    const std::filesystem::path evolutionDirectory = home_.evolutionDirectory();
+    EXPECT_THAT(FileText::read(evolutionDirectory / "signatures" / "inkvane-sig-cli"), HasSubstr("data:image/jpeg;base64,"));
+    EXPECT_EQ(KeyFile::load(evolutionDirectory / "sources" / "evo-ada.source").value("Mail Identity", "SignatureUid"),
+              "inkvane-sig-cli");
+
+    const Result list = run({"install", "--list"});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_THAT(list.out, HasSubstr("thunderbird: default-release (default)  " + profile_.string()));
+    EXPECT_THAT(list.out, HasSubstr("    ada@example.com  Ada Lovelace  [signature sig-cli installed]\n"));
+    EXPECT_THAT(list.out, HasSubstr("    ada@work.example  Ada\n"));
+    EXPECT_THAT(list.out, HasSubstr("evolution: Evolution (default)"));
+
+    const Result removed = run({"uninstall", "thunderbird", "--identity", "ada@example.com"});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_FALSE(std::filesystem::exists(profile_ / "user.js"));
+    EXPECT_EQ(run({"uninstall", "evolution"}).status, 0);
+    EXPECT_EQ(KeyFile::load(evolutionDirectory / "sources" / "evo-ada.source").value("Mail Identity", "SignatureUid"),
+              "none");
+}
+
+TEST_F(InstallCommandsTest, MistakesGetAClearMessageAndChangeNothing)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const std::string file = (home_.path() / "missing.json").string();
+    FileText::writeAtomically(home_.path() / "broken.json", "{");
+    const std::string broken = (home_.path() / "broken.json").string();
+    const std::string good = (home_.path() / "good.json").string();
+    FileText::writeAtomically(good, SignatureEncoder::toJsonText(Signature::makeBlank("https://example.com/l.png"), true));
+    const std::vector<Case> cases{
+        {{"install", "thunderbird", good}, 1, "choose an identity with --identity EMAIL: ada@example.com, ada@work.example"},
+        {{"install", "thunderbird", good, "--identity", "bob@example.com"}, 1, "no identity bob@example.com"},
+        {{"install", "thunderbird", good, "--profile", home_.path().string()}, 1, "is not a Thunderbird profile"},
+        {{"install", "thunderbird", file, "--identity", "ada@example.com"}, 1, "missing.json"},
+        {{"install", "thunderbird", broken, "--identity", "ada@example.com"}, 1, "broken.json"},
+        {{"install", "outlook", good}, 2, "usage: inkvane-cli install"},
+        {{"install", "thunderbird"}, 2, "usage: inkvane-cli install"},
+        {{"install", "thunderbird", good, "--identity"}, 2, "usage: inkvane-cli install"},
+        {{"uninstall", "thunderbird", "--identity", "ada@example.com"}, 1, "no signature from Inkvane is installed"},
+    };
+    for (const Case& mistake : cases) {
+        const Result result = run(mistake.arguments);
+        EXPECT_EQ(result.status, mistake.status) << mistake.message;
+        EXPECT_THAT(result.err, HasSubstr(mistake.message));
+    }
+    EXPECT_FALSE(std::filesystem::exists(profile_ / "user.js"));
+}
+
+}  // namespace
+}  // namespace inkvane
