@@ -4,6 +4,7 @@
 #include "cli/SignatureFile.h"
 #include "core/AppConfig.h"
 #include "core/FileText.h"
+#include "model/DecodingError.h"
 #include "model/SignatureEncoder.h"
 #include "render/HtmlGenerator.h"
 #include "render/LinkNormalizer.h"

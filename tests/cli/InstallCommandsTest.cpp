@@ -66,7 +66,8 @@ protected:
         StorageService& storage = FirebaseStorageService::shared();
         const StorageReference reference = storage.reference().child("users/" + account->uid.toStdString() + "/images/1.jpeg");
         testing::await<std::optional<StorageMetadata>, Outcome>([&](auto done) {
-            storage.upload(reference, *JpegCompressor::encode(logo, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done);
+            storage.upload(reference, *JpegCompressor::encode(logo, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                           StorageService::UploadMode::Replace, done);
         });
         const auto [url, urlError] =
             testing::await<std::optional<QUrl>, Outcome>([&](auto done) { storage.downloadUrl(reference, done); });

@@ -44,7 +44,8 @@ protected:
         const StorageReference reference =
             storage.reference().child("users/" + account->uid.toStdString() + "/images/1.jpeg");
         await<std::optional<StorageMetadata>, Outcome>([&](auto done) {
-            storage.upload(reference, *JpegCompressor::encode(image, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done);
+            storage.upload(reference, *JpegCompressor::encode(image, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                           StorageService::UploadMode::Replace, done);
         });
         const auto [url, urlError] = await<std::optional<QUrl>, Outcome>([&](auto done) { storage.downloadUrl(reference, done); });
         return url ? url->toString(QUrl::FullyEncoded).toStdString() : std::string();
@@ -136,7 +137,8 @@ TEST(EmbeddedBackend, DownloadAddressesNameThePublicUrlWhileRequestsStayLocal)
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::gray);
     await<std::optional<StorageMetadata>, Outcome>([&](auto done) {
-        storage.upload(reference, *JpegCompressor::encode(image, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0}, done);
+        storage.upload(reference, *JpegCompressor::encode(image, 0.9), StorageMetadata{"image/jpeg", {}, {}, {}, 0},
+                           StorageService::UploadMode::Replace, done);
     });
 
     const auto [url, urlError] = await<std::optional<QUrl>, Outcome>([&](auto done) { storage.downloadUrl(reference, done); });
