@@ -1,7 +1,7 @@
 #include "cloud/FirebaseUserDocument.h"
 
-#include "cloud/FirestoreValueCodec.h"
 #include "model/DecodingError.h"
+#include "model/FirestoreValueCodec.h"
 
 #include <QDateTime>
 

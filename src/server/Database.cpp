@@ -14,7 +14,9 @@ namespace {
 // paths relative to the database or bucket root. Times count from the epoch:
 // in milliseconds for accounts, refresh tokens and one-time codes (but
 // valid_since in seconds, as ID tokens carry it), in microseconds for
-// documents and objects.
+// documents and objects. `seeded` remembers what the starter content seeder
+// wrote ("objects/<name>" with the object's generation, "documents/<path>"
+// with the document's update time) and `seed_stamp` what it last seeded.
 constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
     uid TEXT PRIMARY KEY,
@@ -59,6 +61,14 @@ CREATE TABLE IF NOT EXISTS objects (
     custom_metadata TEXT,
     time_created INTEGER NOT NULL,
     updated INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS seeded (
+    name TEXT PRIMARY KEY,
+    version INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS seed_stamp (
+    only_row INTEGER PRIMARY KEY CHECK (only_row = 1),
+    stamp TEXT NOT NULL
 );
 )sql";
 

@@ -3,6 +3,7 @@
 #include "core/FileText.h"
 #include "server/ApiError.h"
 #include "server/Crypto.h"
+#include "server/HttpExchange.h"
 #include "server/TimeText.h"
 
 #include <system_error>
@@ -82,7 +83,8 @@ std::optional<StoredObject> FileStore::find(const std::string& name)
 }
 
 StoredObject FileStore::put(const std::string& name, const std::string& bytes, const std::string& contentType,
-                            const nlohmann::json& customMetadata, std::optional<std::int64_t> ifGenerationMatch)
+                            const nlohmann::json& customMetadata, std::optional<std::int64_t> ifGenerationMatch,
+                            const PutCheck& check)
 {
     StoredObject object;
     object.name = name;
@@ -105,6 +107,9 @@ StoredObject FileStore::put(const std::string& name, const std::string& bytes, c
             }
             object.timeCreated = object.updated;
             object.downloadTokens = previous ? previous->downloadTokens : Crypto::randomHex(16);
+            if (check) {
+                check(connection, previous ? &*previous : nullptr, object);
+            }
             connection
                 .prepare("INSERT OR REPLACE INTO objects (name, blob, content_type, size, md5_hash, generation, "
                          "download_tokens, custom_metadata, time_created, updated) "
@@ -208,6 +213,14 @@ FileStore::Listing FileStore::list(const std::string& prefix, const std::string&
         lastReturned = entry;
     }
     return listing;
+}
+
+std::string FileStore::downloadAddress(const StoredObject& object, const std::string& publicUrl,
+                                       const std::string& bucket)
+{
+    const std::string token = object.downloadTokens.substr(0, object.downloadTokens.find(','));
+    return publicUrl + "/v0/b/" + HttpExchange::percentEncode(bucket) + "/o/" + HttpExchange::percentEncode(object.name)
+        + "?alt=media&token=" + token;
 }
 
 }  // namespace inkvane

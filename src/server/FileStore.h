@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ class FileStore {
 public:
     FileStore(Database& database, std::filesystem::path blobFolder);
 
+    // Called inside the transaction that stores an object, with the object
+    // it replaces (null when there is none) and the new one; raises to
+    // refuse the put.
+    using PutCheck =
+        std::function<void(Connection&, const StoredObject* replaced, const StoredObject& stored)>;
+
     std::optional<StoredObject> find(const std::string& name);
     // Stores the object, replacing an existing one of that name; a
     // replaced object keeps its download tokens, so addresses handed out
@@ -40,7 +47,7 @@ public:
     // otherwise nothing changes and ApiError 412 is raised.
     StoredObject put(const std::string& name, const std::string& bytes, const std::string& contentType,
                      const nlohmann::json& customMetadata,
-                     std::optional<std::int64_t> ifGenerationMatch = std::nullopt);
+                     std::optional<std::int64_t> ifGenerationMatch = std::nullopt, const PutCheck& check = nullptr);
     bool remove(const std::string& name);
     std::string bytesOf(const StoredObject& object) const;
 
@@ -56,6 +63,10 @@ public:
                  const std::string& pageToken);
 
     static bool hasDownloadToken(const StoredObject& object, const std::string& token);
+    // The object's public download address (with its first token) on a
+    // server whose addresses start with `publicUrl`.
+    static std::string downloadAddress(const StoredObject& object, const std::string& publicUrl,
+                                       const std::string& bucket);
 
 private:
     std::filesystem::path blobPath(const std::string& blob) const;

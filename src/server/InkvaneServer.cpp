@@ -121,20 +121,25 @@ void InkvaneServer::stop()
 
 bool InkvaneServer::isRunning() const { return m_http && m_http->is_running(); }
 
-std::string InkvaneServer::baseUrl() const
+std::string InkvaneServer::baseUrl() const { return m_options.baseUrlAt(m_port); }
+
+std::string InkvaneServer::publicUrl() const { return m_options.publicUrlAt(m_port); }
+
+StarterContentSeeder::Report InkvaneServer::seedStarterContent(const std::filesystem::path& resourceFolder)
 {
-    const bool ipv6 = m_options.host.find(':') != std::string::npos;
-    const std::string host = ipv6 ? "[" + m_options.host + "]" : m_options.host;
-    return "http://" + host + ":" + std::to_string(m_port);
+    if (!m_context) {
+        throw std::logic_error("the starter content is seeded into a started server");
+    }
+    return StarterContentSeeder(*m_context, publicUrl()).seed(StarterContent::load(resourceFolder));
 }
 
-std::string InkvaneServer::publicUrl() const
+std::string InkvaneServer::downloadAddress(const std::string& objectName)
 {
-    std::string url = m_options.publicUrl.empty() ? baseUrl() : m_options.publicUrl;
-    while (url.ends_with('/')) {
-        url.pop_back();
+    if (!m_context) {
+        return {};
     }
-    return url;
+    const auto object = m_context->files.find(objectName);
+    return object ? FileStore::downloadAddress(*object, publicUrl(), m_options.bucket) : std::string();
 }
 
 void InkvaneServer::dispatch(HttpExchange& exchange)

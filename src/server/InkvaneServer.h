@@ -1,8 +1,10 @@
 #pragma once
 
 #include "server/ServerOptions.h"
+#include "server/StarterContentSeeder.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +43,14 @@ public:
     std::string baseUrl() const;
     // The base of the addresses handed out (the public URL when set).
     std::string publicUrl() const;
+
+    // Seeds the starter content of `resourceFolder` into the running
+    // server's data, at its public address (see StarterContentSeeder).
+    // Raises std::runtime_error when the content cannot be read.
+    StarterContentSeeder::Report seedStarterContent(const std::filesystem::path& resourceFolder);
+    // The public download address of a stored object; empty when there is
+    // none.
+    std::string downloadAddress(const std::string& objectName);
 
 private:
     void dispatch(HttpExchange& exchange);

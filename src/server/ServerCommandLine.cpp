@@ -1,11 +1,13 @@
 #include "server/ServerCommandLine.h"
 
+#include "core/DataPaths.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
 #include "core/ProjectVersion.h"
 #include "server/AdminTasks.h"
 #include "server/InkvaneServer.h"
 #include "server/ServerContext.h"
+#include "server/StarterContentSeeder.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -47,11 +49,15 @@ void ServerCommandLine::printUsage(std::ostream& out)
     out << "Usage: inkvane-server [serve] [options]\n"
            "       inkvane-server admin grant EMAIL [options]\n"
            "       inkvane-server icons import DIR [options]\n"
+           "       inkvane-server seed [options]\n"
            "\n"
            "Commands:\n"
            "  serve                   serve accounts, documents and files (the default)\n"
            "  admin grant EMAIL       make the account with EMAIL an administrator\n"
            "  icons import DIR        store the images of DIR under icons/\n"
+           "  seed                    store the default icons, placeholder images and starter\n"
+           "                          templates, addressed at the public URL; run it again\n"
+           "                          after an upgrade (what an administrator published stays)\n"
            "\n"
            "Options:\n"
            "  --data DIR              where everything is stored (default: "
@@ -182,6 +188,9 @@ int ServerCommandLine::run(int argc, char** argv)
         if (command.size() == 3 && command[0] == "icons" && command[1] == "import") {
             return importIcons(invocation.options, command[2]);
         }
+        if (command.size() == 1 && command[0] == "seed") {
+            return seed(invocation.options);
+        }
     } catch (const std::exception& error) {
         std::cerr << "inkvane-server: " << error.what() << "\n";
         return 1;
@@ -234,6 +243,27 @@ int ServerCommandLine::importIcons(const ServerOptions& options, const std::stri
     }
     std::cout << result.imported.size() << " icons imported, " << result.skipped.size() << " skipped.\n";
     return result.skipped.empty() ? 0 : 1;
+}
+
+int ServerCommandLine::seed(const ServerOptions& options)
+{
+    if (options.publicUrl.empty() && options.port == 0) {
+        throw std::runtime_error("seed names images by the server's address: give --public-url, or the --port it "
+                                 "serves on");
+    }
+    const StarterContent content = StarterContent::load(DataPaths::resourceDirectory());
+    ServerContext context(options);
+    const std::string publicUrl = options.publicUrlAt(options.port);
+    const auto report = StarterContentSeeder(context, publicUrl).seed(content);
+    if (report.upToDate) {
+        std::cout << "The starter content is already seeded for " << publicUrl << ".\n";
+        return 0;
+    }
+    std::cout << "Seeded " << content.images().size() << " images and " << content.templates().size()
+              << " templates for " << publicUrl << ": " << report.created << " created, " << report.updated
+              << " updated, " << report.unchanged << " unchanged, " << report.kept
+              << " left as an administrator published them.\n";
+    return 0;
 }
 
 }  // namespace inkvane

@@ -9,8 +9,8 @@
 
 namespace inkvane {
 
-// The inkvane-server program: `serve` (the default), `admin grant EMAIL`
-// and `icons import DIR`, with the options shared by all three.
+// The inkvane-server program: `serve` (the default), `admin grant EMAIL`,
+// `icons import DIR` and `seed`, with the options they share.
 class ServerCommandLine {
 public:
     static int run(int argc, char** argv);
@@ -30,6 +30,7 @@ private:
     static int serve(const ServerOptions& options, bool quiet);
     static int grantAdmin(const ServerOptions& options, const std::string& email);
     static int importIcons(const ServerOptions& options, const std::string& folder);
+    static int seed(const ServerOptions& options);
     static std::filesystem::path defaultDataDirectory();
 };
 

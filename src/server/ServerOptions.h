@@ -68,6 +68,12 @@ struct ServerOptions {
     std::vector<std::string> trustedProxies;
     // Worker threads; each keep-alive connection occupies one while open.
     std::size_t threads = 64;
+
+    // http://host:port for a server listening on `port`.
+    std::string baseUrlAt(std::uint16_t port) const;
+    // The base of the addresses handed out by a server listening on
+    // `port`: the public URL when set, without trailing slashes.
+    std::string publicUrlAt(std::uint16_t port) const;
 };
 
 }  // namespace inkvane

@@ -1,7 +1,7 @@
 #include "cloud/FirebaseUser.h"
 #include "cloud/FirebaseUserDocument.h"
-#include "cloud/FirestoreValueCodec.h"
 #include "model/DecodingError.h"
+#include "model/FirestoreValueCodec.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 

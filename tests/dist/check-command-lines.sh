@@ -48,7 +48,7 @@ cases=(
     "inkvane-cli install thunderbird |a.json b.json out"
     "inkvane-cli uninstall --|--identity --list --profile"
     "inkvane-cli login --|--email --password-file"
-    "inkvane-server --data out |admin icons serve"
+    "inkvane-server --data out |admin icons seed serve"
     "inkvane-server admin |grant"
     "inkvane-server --smtp-security |none starttls tls"
     "inkvane-server --smtp-p|--smtp-password-file --smtp-port"

@@ -28,6 +28,7 @@ public:
     const std::filesystem::path& dataDirectory() const { return m_options.dataDirectory; }
     const ServerOptions& options() const { return m_options; }
     std::string baseUrl() const { return m_server->baseUrl(); }
+    InkvaneServer& server() { return *m_server; }
     httplib::Client& client() { return *m_client; }
 
     struct Session {

@@ -1,4 +1,4 @@
-#include "cloud/FirestoreValueCodec.h"
+#include "model/FirestoreValueCodec.h"
 
 #include <stdexcept>
 #include <string>
