@@ -1,6 +1,8 @@
 #include "cloud/EmbeddedBackend.h"
 
+#include "core/DebugLog.h"
 #include "server/InkvaneServer.h"
+#include "server/StarterContent.h"
 
 #include <QStandardPaths>
 
@@ -25,6 +27,18 @@ void EmbeddedBackend::start(quint16 port, const std::filesystem::path& dataDirec
     server_ = std::move(server);
 }
 
+void EmbeddedBackend::seedStarterContent(const std::filesystem::path& resourceFolder)
+{
+    if (!server_) {
+        return;
+    }
+    const auto report = server_->seedStarterContent(resourceFolder);
+    if (!report.upToDate) {
+        debugLog("Starter content seeded: " + std::to_string(report.created) + " created, "
+                 + std::to_string(report.updated) + " updated, " + std::to_string(report.kept) + " kept");
+    }
+}
+
 void EmbeddedBackend::stop()
 {
     if (server_) {
@@ -34,6 +48,11 @@ void EmbeddedBackend::stop()
 }
 
 quint16 EmbeddedBackend::port() const { return server_ ? server_->port() : 0; }
+
+QString EmbeddedBackend::placeholderLogoUrl() const
+{
+    return server_ ? QString::fromStdString(server_->downloadAddress(StarterContent::placeholderLogo)) : QString();
+}
 
 std::filesystem::path EmbeddedBackend::defaultDataDirectory()
 {

@@ -28,6 +28,14 @@ public:
     void start(quint16 port, const std::filesystem::path& dataDirectory, const QUrl& publicUrl = QUrl());
     void stop();
     quint16 port() const;
+    // Seeds the starter content of `resourceFolder` (templates, default
+    // icons, placeholders) into the running server when that content, or
+    // the server's address, is new there. Throws std::runtime_error when
+    // the content cannot be read; the server serves on without it.
+    void seedStarterContent(const std::filesystem::path& resourceFolder);
+    // The download address of the seeded placeholder logo; empty when
+    // there is none.
+    QString placeholderLogoUrl() const;
 
     // <user data directory>/Inkvane/backend
     static std::filesystem::path defaultDataDirectory();

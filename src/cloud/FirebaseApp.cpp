@@ -4,6 +4,9 @@
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
 #include "cloud/KeychainCredentialStore.h"
+#include "core/AppConfig.h"
+#include "core/DataPaths.h"
+#include "core/DebugLog.h"
 
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
 #include "cloud/EmbeddedBackend.h"
@@ -16,6 +19,7 @@ namespace {
 
 struct AppState {
     ServicesConfig options;
+    std::optional<QString> starterContentProblem;
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
     std::unique_ptr<EmbeddedBackend> backend;
 #endif
@@ -34,27 +38,46 @@ void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
     auto config = ServicesConfig::load();
     if (!config.hosted) {
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
-        auto backend = std::make_unique<EmbeddedBackend>();
-        try {
-            backend->start(config.embeddedBackendPort, EmbeddedBackend::defaultDataDirectory(),
-                           config.publicUrl);
-        } catch (const std::exception& error) {
-            throw std::runtime_error(std::string("the embedded backend could not start (is Inkvane already running? "
-                                                 "Point FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and "
-                                                 "FIREBASE_STORAGE_EMULATOR_HOST at it): ")
-                                     + error.what());
-        }
-        const QUrl publicUrl = config.publicUrl;
-        config = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend->port(),
-                                                 QString::fromLatin1(EmbeddedBackend::projectId),
-                                                 QString::fromLatin1(EmbeddedBackend::storageBucket));
-        config.publicUrl = publicUrl;
-        state().backend = std::move(backend);
+        const auto dataDirectory = EmbeddedBackend::defaultDataDirectory();
 #else
-        throw std::runtime_error("no hosted services are configured and this build has no embedded backend");
+        const std::filesystem::path dataDirectory;
 #endif
+        config = startEmbeddedBackend(config.embeddedBackendPort, dataDirectory, DataPaths::resourceDirectory(),
+                                      config.publicUrl);
     }
     configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback)));
+}
+
+ServicesConfig FirebaseApp::startEmbeddedBackend(quint16 port, const std::filesystem::path& dataDirectory,
+                                                 const std::filesystem::path& resourceFolder, const QUrl& publicUrl)
+{
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    auto backend = std::make_unique<EmbeddedBackend>();
+    try {
+        backend->start(port, dataDirectory, publicUrl);
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string("the embedded backend could not start (is Inkvane already running? "
+                                             "Point FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and "
+                                             "FIREBASE_STORAGE_EMULATOR_HOST at it): ")
+                                 + error.what());
+    }
+    state().starterContentProblem.reset();
+    try {
+        backend->seedStarterContent(resourceFolder);
+    } catch (const std::exception& error) {
+        debugLog(std::string("The starter content could not be seeded: ") + error.what());
+        state().starterContentProblem = QString::fromUtf8(error.what());
+    }
+    auto config = ServicesConfig::forLocalBackend(QStringLiteral("127.0.0.1"), backend->port(),
+                                                  QString::fromLatin1(EmbeddedBackend::projectId),
+                                                  QString::fromLatin1(EmbeddedBackend::storageBucket));
+    config.publicUrl = publicUrl;
+    config.placeholderLogoUrl = backend->placeholderLogoUrl();
+    state().backend = std::move(backend);
+    return config;
+#else
+    throw std::runtime_error("no hosted services are configured and this build has no embedded backend");
+#endif
 }
 
 void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials)
@@ -66,6 +89,14 @@ void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<Creden
 }
 
 const ServicesConfig& FirebaseApp::options() { return state().options; }
+
+std::string FirebaseApp::placeholderLogoUrl()
+{
+    const QString& backendOwn = state().options.placeholderLogoUrl;
+    return backendOwn.isEmpty() ? AppConfig::load().placeholderLogoUrl : backendOwn.toStdString();
+}
+
+std::optional<QString> FirebaseApp::starterContentProblem() { return state().starterContentProblem; }
 
 void FirebaseApp::shutDown()
 {

@@ -3,9 +3,12 @@
 #include "cloud/ServicesConfig.h"
 
 #include <QString>
+#include <QUrl>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace inkvane {
 
@@ -23,8 +26,24 @@ public:
     static void configure(std::unique_ptr<CredentialStore> keyringFallback = nullptr);
     // With an explicit configuration and session store (tests, tools).
     static void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
+    // Starts the embedded backend on 127.0.0.1:`port` (0: a free one) with
+    // its data in `dataDirectory`, seeds it with the starter content of
+    // `resourceFolder` and returns the configuration that points at it.
+    // Download addresses name `publicUrl` when one is given.
+    // Throws std::runtime_error when it cannot start; content that cannot
+    // be seeded is reported by starterContentProblem().
+    static ServicesConfig startEmbeddedBackend(quint16 port, const std::filesystem::path& dataDirectory,
+                                               const std::filesystem::path& resourceFolder,
+                                               const QUrl& publicUrl = QUrl());
 
     static const ServicesConfig& options();
+    // The logo address a new signature starts with: the backend's own
+    // placeholder when it serves one, otherwise the placeholderLogoUrl
+    // setting.
+    static std::string placeholderLogoUrl();
+    // Why the embedded backend runs without its starter templates and
+    // icons, when it does.
+    static std::optional<QString> starterContentProblem();
     static void shutDown();
 };
 

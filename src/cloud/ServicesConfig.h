@@ -38,6 +38,10 @@ struct ServicesConfig {
     QUrl publicUrl;
     // True when a file or a variable named a backend to use.
     bool hosted = false;
+    // The logo a new signature starts with when the backend serves one of
+    // its own (the embedded backend's seeded placeholder, which shows
+    // offline); empty otherwise, and the placeholderLogoUrl setting serves.
+    QString placeholderLogoUrl;
 
     // The shipped file, then the user's file, then the variables.
     static ServicesConfig load();

@@ -19,6 +19,7 @@
 #include "app/pickers/ColorPickerViewController.h"
 #include "app/pickers/GoogleFontsViewController.h"
 #include "app/pickers/ImagePickerManager.h"
+#include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseImageManager.h"
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
@@ -190,7 +191,7 @@ void SignatureEditViewController::viewDidLoad()
     // A new signature is being added, an existing one edited.
     setNavigationTitle(signature ? QStringLiteral("Edit") : QStringLiteral("Add"));
     if (!signature)
-        signature = Signature::makeBlank(AppConfig::load().placeholderLogoUrl);
+        signature = Signature::makeBlank(FirebaseApp::placeholderLogoUrl());
     tableView_->reloadData();
     reloadPreview();
     restoreSplitter();

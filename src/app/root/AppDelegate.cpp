@@ -47,8 +47,8 @@ bool AppDelegate::applicationDidFinishLaunching(Options options)
     window_ = std::make_unique<MainWindow>(signatureList_);
     if (options.showWindow)
         window_->show();
-    if (servicesFailure) {
-        QTimer::singleShot(0, window_.get(), [this, message = *servicesFailure] {
+    if (const auto problem = servicesFailure ? servicesFailure : starterContentFailure()) {
+        QTimer::singleShot(0, window_.get(), [this, message = *problem] {
             window_->navigation()->presentOkAlert(QStringLiteral("Error"), message);
         });
     }
@@ -71,6 +71,15 @@ std::optional<QString> AppDelegate::configureServices(Options& options)
         return QStringLiteral("Your account and cloud storage are not available: %1")
             .arg(QString::fromUtf8(error.what()));
     }
+}
+
+std::optional<QString> AppDelegate::starterContentFailure()
+{
+    const auto problem = FirebaseApp::starterContentProblem();
+    if (!problem) {
+        return std::nullopt;
+    }
+    return QStringLiteral("The starter templates and default icons could not be set up: %1").arg(*problem);
 }
 
 void AppDelegate::forceLightAppearance()

@@ -43,6 +43,7 @@ public:
 
 private:
     static std::optional<QString> configureServices(Options& options);
+    static std::optional<QString> starterContentFailure();
 
     std::unique_ptr<MainWindow> window_;
     SignatureTableViewController* signatureList_ = nullptr;
