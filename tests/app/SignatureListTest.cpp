@@ -16,6 +16,7 @@
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
 #include "render/HtmlGenerator.h"
+#include "server/StarterContent.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -199,6 +200,21 @@ TEST_F(SignatureListTest, FirstAppearanceShowsBothListsAsPreviews150PointsHighAt
     EXPECT_EQ(backend.storedSignatures().size(), 2u);
     EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden)
         << "later appearances do not reload";
+}
+
+TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)
+{
+    const std::filesystem::path resources = std::filesystem::path(INKVANE_SOURCE_DIR) / "resources";
+    backend.server().seedStarterContent(resources);
+    backend.signUp("gil@example.com");
+    openLoadedList(0, StarterContent::load(resources).templates().size());
+
+    SignatureTableViewCell* first = cell({0, 1});
+    ASSERT_TRUE(first);
+    auto* preview = qobject_cast<RecordingWebPreview*>(first->wkWebView.data());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->html(), QString::fromStdString(HtmlGenerator::generateHtml(lists().templates[0])));
+    EXPECT_TRUE(preview->html().contains(QString::fromStdString(backend.server().publicUrl() + "/v0/b/")));
 }
 
 TEST_F(SignatureListTest, AFailedReadShowsOneAlertAndTheOtherListStillArrives)

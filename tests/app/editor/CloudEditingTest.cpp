@@ -10,6 +10,7 @@
 #include "model/SignatureDecoder.h"
 #include "tests/support/CommaDecimalLocale.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace inkvane::testing {
@@ -166,6 +167,23 @@ TEST_F(CloudEditingTest, AnImageUploadedForAnEntryBecomesItsIconAndJoinsMyAssets
     ASSERT_TRUE(QTest::qWaitFor([&] { return library->userImageDownloads.size() == 1; }, 15000));
     EXPECT_EQ(library->titleForHeader(IconHelperViewController::userSection), "My Assets (1/50)");
     EXPECT_TRUE(library->userImageDownloads[0].image);
+}
+
+TEST_F(CloudEditingTest, TheSeededDefaultIconsAreFoundByTheirNames)
+{
+    backend_.server().seedStarterContent(std::filesystem::path(INKVANE_SOURCE_DIR) / "resources");
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+
+    QTest::mouseClick(find<QPushButton>("bChangeImage", entryRow(0)), Qt::LeftButton);
+    auto* library = qobject_cast<IconHelperViewController*>(editor->presentedViewController());
+    ASSERT_NE(library, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->publicImageDownloads.size() >= 80; }, 15000));
+    QTest::keyClicks(find<QLineEdit>("searchBar", library), "linkedin");
+    ASSERT_EQ(library->filteredPublicImageDownloads.size(), 2u) << "the dark and the light-on-colour variant";
+    for (const ImageDownload& icon : library->filteredPublicImageDownloads) {
+        EXPECT_TRUE(icon.imageData.url.toString().contains("linkedin"));
+        EXPECT_TRUE(icon.image);
+    }
 }
 
 TEST_F(CloudEditingTest, AFailedUploadExplainsItselfInTwoAlertsAndChangesNothing)
