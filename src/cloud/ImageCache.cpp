@@ -5,6 +5,7 @@
 #include "cloud/RestClient.h"
 #include "core/FileText.h"
 
+#include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -24,9 +25,22 @@ std::optional<QImage> decoded(const QByteArray& bytes)
     return image;
 }
 
+std::optional<QByteArray> pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Opaque images are kept as JPEG at full quality. An image with an alpha
+// channel (the default icons are PNGs on a transparent ground) is kept as
+// PNG: JPEG has no transparency and would fill it black.
 void store(const QImage& image, const std::filesystem::path& file)
 {
-    const auto bytes = JpegCompressor::encode(image, 1.0);
+    const auto bytes = image.hasAlphaChannel() ? pngOf(image) : JpegCompressor::encode(image, 1.0);
     if (!bytes) {
         return;
     }

@@ -10,8 +10,9 @@
 
 namespace inkvane {
 
-// Where downloaded images are cached, and loading through it: one JPEG file
-// per address in the user's data directory, named by the address
+// Where downloaded images are cached, and loading through it: one file per
+// address (JPEG, or PNG for an image with transparency) in the user's data
+// directory, named by the address
 // percent-encoded with the characters allowed in host names, so the name is
 // one path component.
 class ImageCache {
@@ -27,8 +28,8 @@ public:
 
     using ImageCompletion = std::function<void(std::optional<QImage>)>;
     // The image at `url`: from its cache file when that holds a readable
-    // image, else fetched and kept in the file (as JPEG at full quality) for
-    // next time. Reading, decoding and writing happen off the main thread;
+    // image, else fetched and kept in the file (as JPEG at full quality, or
+    // PNG when it has an alpha channel) for next time. Reading, decoding and writing happen off the main thread;
     // the completion runs on it, with nothing when neither has an image.
     void loadImage(const QUrl& url, ImageCompletion completion) const;
 

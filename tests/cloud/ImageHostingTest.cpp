@@ -35,6 +35,19 @@ QByteArray jpegOf(QColor color)
     return *JpegCompressor::encode(image, 1.0);
 }
 
+// A dot in the middle of a transparent square, as the default icons are.
+QByteArray transparentPng()
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(4, 4, Qt::black);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 // A plain HTTP server for image bytes, counting requests.
 class ImageServer {
 public:
@@ -48,6 +61,10 @@ public:
             }
             if (request.matches[1] == "missing") {
                 response.status = 404;
+                return;
+            }
+            if (request.matches[1] == "transparent") {
+                response.set_content(transparentPng().toStdString(), "image/png");
                 return;
             }
             response.set_content(image_.toStdString(), "image/jpeg");
@@ -247,6 +264,18 @@ TEST_F(ImageHostingTest, DownloadsFillTheCacheAndReuseIt)
     const auto second = download(infos);
     EXPECT_EQ(second.size(), 2u);
     EXPECT_EQ(server.requests, 2) << "cached images are not fetched again";
+}
+
+TEST_F(ImageHostingTest, ATransparentImageStaysTransparentInTheCache)
+{
+    ImageServer server;
+    const FirebaseImageInfo info{"icon.png", server.url("transparent")};
+    download({info});
+    const auto cached = download({info});
+    ASSERT_EQ(server.requests, 1);
+    ASSERT_TRUE(cached.at(0).image);
+    EXPECT_EQ(cached[0].image->pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(cached[0].image->pixelColor(4, 4), QColor(Qt::black));
 }
 
 TEST_F(ImageHostingTest, CorruptCacheFileIsFetchedAgainAndOverwritten)
