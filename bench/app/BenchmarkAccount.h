@@ -39,6 +39,7 @@ public:
     }
 
     std::string dataDirectory() const { return data_.filePath(QStringLiteral("backend")).toStdString(); }
+    InkvaneServer& server() { return *server_; }
 
 private:
     void signUp()

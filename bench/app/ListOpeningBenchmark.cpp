@@ -2,7 +2,11 @@
 // real web engine: time from showing the window to the first paint of the
 // rows, to the visible previews' load, and the resident memory of the
 // application with its web engine processes, before and after scrolling
-// through the whole list. Run under Xvfb (see run-list-benchmark.sh).
+// through the whole list. With --starter-templates the account is a fresh
+// one on a backend seeded with the starter content, so the list opens on
+// the template section alone. Run under Xvfb (see run-list-benchmark.sh).
+//
+//   inkvane_list_bench [--starter-templates] [SCREENSHOT.png]
 #include "app/kit/AppSettings.h"
 #include "app/kit/OverlayHostBridge.h"
 #include "app/kit/ScreenFactory.h"
@@ -14,9 +18,11 @@
 #include "bench/app/BenchmarkAccount.h"
 #include "cloud/FirebaseManager.h"
 #include "cloud/QtSettingsStore.h"
+#include "core/DataPaths.h"
 #include "model/SignatureLists.h"
 #include "platform/WebEngineProcesses.h"
 #include "platform/WebPreview.h"
+#include "server/StarterContent.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +36,7 @@ using namespace inkvane;
 
 namespace {
 
-constexpr int signatureCount = 200;
+constexpr int manySignatures = 200;
 // A small logo inline, so that no page waits on the network.
 constexpr const char* logoDataUrl =
     "data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' width='120' height='120'>"
@@ -78,13 +84,24 @@ double residentMiB(qint64 pid, bool withChildren = true)
     return total;
 }
 
-// The benchmark's account, holding `signatureCount` signatures.
-void storeSignatures()
+// What the list will show: 200 signatures of the account's own, or none
+// beside the starter templates of a seeded backend.
+struct ListContent {
+    int signatures = 0;
+    std::size_t templates = 0;
+};
+
+ListContent fillAccount(bench::BenchmarkAccount& account, bool starterTemplates)
 {
+    if (starterTemplates) {
+        account.server().seedStarterContent(DataPaths::resourceDirectory());
+        return {0, StarterContent::load(DataPaths::resourceDirectory()).templates().size()};
+    }
     int stored = 0;
-    for (int i = 0; i < signatureCount; ++i)
+    for (int i = 0; i < manySignatures; ++i)
         FirebaseManager::shared().addEmailSignature(sampleSignature(i), [&stored](auto) { ++stored; });
-    bench::waitFor([&] { return stored == signatureCount; });
+    bench::waitFor([&] { return stored == manySignatures; });
+    return {manySignatures, 0};
 }
 
 // Waits until the preview of every row in view has loaded its page.
@@ -117,12 +134,14 @@ int main(int argc, char** argv)
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     WebEngineProcesses::composeInSoftwareWithoutGpu();
-    const QString screenshot = app.arguments().size() > 1 ? app.arguments().at(1) : QString();
+    QStringList arguments = app.arguments().mid(1);
+    const bool starterTemplates = arguments.removeAll(QStringLiteral("--starter-templates")) > 0;
+    const QString screenshot = arguments.value(0);
     QTemporaryDir settingsDirectory;
     QtSettingsStore settings(settingsDirectory.filePath(QStringLiteral("settings.ini")));
     AppSettings::install(&settings);
     bench::BenchmarkAccount account;
-    storeSignatures();
+    const ListContent content = fillAccount(account, starterTemplates);
     LoadingOverlayHost::install(std::make_unique<OverlayHostBridge>());
     AppScreens::registerAll();
 
@@ -132,7 +151,9 @@ int main(int argc, char** argv)
     MainWindow window(list);
     qint64 firstPaint = -1;
     QObject::connect(list->tableView, &PreviewTableView::painted, [&] {
-        if (firstPaint < 0 && SignatureLists::shared().signatures.size() == signatureCount)
+        const SignatureLists& lists = SignatureLists::shared();
+        if (firstPaint < 0 && static_cast<int>(lists.signatures.size()) == content.signatures
+            && lists.templates.size() == content.templates)
             firstPaint = clock.elapsed();
     });
     QObject::connect(list->tableView, &PreviewTableView::painted, [&] { watchLoads(list->tableView); });
@@ -160,7 +181,7 @@ int main(int argc, char** argv)
     }
     const double memoryScrolled = residentMiB(QCoreApplication::applicationPid());
 
-    std::printf("signatures: %d\n", signatureCount);
+    std::printf("signatures: %d, templates: %zu\n", content.signatures, content.templates);
     std::printf("first paint of the rows: %lld ms\n", static_cast<long long>(firstPaint));
     std::printf("previews in view loaded: %lld ms\n", static_cast<long long>(previewsLoaded));
     std::printf("web previews alive: %d\n", static_cast<int>(list->tableView->findChildren<WebPreview*>().size()));
