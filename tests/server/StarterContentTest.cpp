@@ -1,6 +1,7 @@
 #include "core/FileText.h"
 #include "model/FirestoreValueCodec.h"
 #include "model/SignatureDecoder.h"
+#include "render/HtmlEscaper.h"
 #include "render/HtmlGenerator.h"
 #include "server/AdminTasks.h"
 #include "server/ServerContext.h"
@@ -151,7 +152,9 @@ TEST_F(StarterContentTest, SeedingAFreshFolderGivesTemplatesThatRenderWithImages
         EXPECT_TRUE(signature.isTemplateSignature);
         const std::string html = HtmlGenerator::generateHtml(signature);
         for (const auto& address : imageAddressesOf(signature)) {
-            EXPECT_THAT(html, HasSubstr(address));
+            std::string inAttribute;
+            HtmlEscaper::appendAttribute(inAttribute, address);
+            EXPECT_THAT(html, HasSubstr("src=\"" + inAttribute + "\""));
             addresses.insert(address);
         }
     }
