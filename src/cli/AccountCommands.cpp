@@ -10,6 +10,7 @@
 #include "cloud/FirebaseImageManager.h"
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
+#include "cloud/FirestoreClient.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
@@ -231,6 +232,60 @@ int AccountCommands::uploadImage(const std::filesystem::path& image)
     FirebaseManager::shared().currentUser = user;
     out_ << address << '\n';
     return 0;
+}
+
+int AccountCommands::deleteAccount()
+{
+    requireAccount();
+    const auto account = *FirebaseAuthManager::shared().currentAccount();
+    const std::string uid = account.uid.toStdString();
+    const auto images = storedImages(uid);
+    const auto signatures = storedSignatureIds(uid);
+    const auto [error] = awaitCompletion<std::optional<CloudError>>(
+        [&](auto done) { FirebaseManager::shared().deleteUserData(uid, done); });
+    if (error) {
+        fail("the account could not be deleted (nothing is lost by trying again)", *error);
+    }
+    FirebaseManager::shared().currentUser.reset();
+    for (const auto& image : images) {
+        out_ << "Deleted image " << image << '\n';
+    }
+    for (const auto& id : signatures) {
+        out_ << "Deleted signature " << id << '\n';
+    }
+    out_ << "Deleted the user record and the account " << account.email.toStdString() << " (" << uid << ")\n";
+    return 0;
+}
+
+std::vector<std::string> AccountCommands::storedImages(const std::string& uid)
+{
+    auto& storage = FirebaseStorageService::shared();
+    const auto [listing, error] = awaitCompletion<std::optional<StorageListResult>, std::optional<CloudError>>(
+        [&](auto done) { storage.listAll(storage.reference().child("users/" + uid + "/images"), done); });
+    if (error) {
+        fail("could not list the account's images", *error);
+    }
+    std::vector<std::string> paths;
+    for (const auto& item : listing ? listing->items : std::vector<StorageReference>{}) {
+        paths.push_back(item.fullPath());
+    }
+    return paths;
+}
+
+std::vector<std::string> AccountCommands::storedSignatureIds(const std::string& uid)
+{
+    FirestoreClient documents(FirebaseApp::options());
+    const auto [listed, error] = awaitCompletion<std::optional<std::vector<nlohmann::json>>, std::optional<CloudError>>(
+        [&](auto done) { documents.listDocuments("users/" + uid + "/signatures", done); });
+    if (error) {
+        fail("could not list the account's signatures", *error);
+    }
+    std::vector<std::string> ids;
+    for (const auto& document : *listed) {
+        const std::string name = document.value("name", std::string());
+        ids.push_back(name.substr(name.rfind('/') + 1));
+    }
+    return ids;
 }
 
 }  // namespace inkvane

@@ -36,6 +36,9 @@ public:
     int pushSignatures(const std::vector<std::filesystem::path>& files);
     int pullTemplates(const std::filesystem::path& directory);
     int uploadImage(const std::filesystem::path& image);
+    // Deletes the signed-in account with its images, signatures and user
+    // record, printing each.
+    int deleteAccount();
 
     static void setUpApplicationServices();
 
@@ -49,6 +52,8 @@ private:
     void requireAccount();
     FirebaseUser loadUserRecord();
     int writeSignatures(const std::filesystem::path& directory, bool templates);
+    std::vector<std::string> storedImages(const std::string& uid);
+    std::vector<std::string> storedSignatureIds(const std::string& uid);
 
     std::ostream& out_;
     std::ostream& err_;

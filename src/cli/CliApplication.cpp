@@ -64,6 +64,8 @@ std::string CliApplication::usage()
            "  push FILE...             store each signature record under its id\n"
            "  templates pull DIR       write the shared templates to DIR\n"
            "  upload IMAGE             compress and upload an image, print its public address\n"
+           "  account delete --yes     delete the account with its images, signatures and\n"
+           "                           user record; prints what it deleted\n"
            "\n"
            "Mail clients (the signature becomes an identity's signature; images that\n"
            "recipients could not load from where they are go into the signature):\n"
@@ -184,6 +186,16 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
         InstallCommands installs(out_, setUp);
         return options.list ? installs.list()
                             : (command == "install" ? installs.install(options) : installs.uninstall(options));
+    }
+    if (command == "account") {
+        requireOperands(operands, 1, 2, command);
+        if (operands[0] != "delete" || (operands.size() == 2 && operands[1] != "--yes")) {
+            throw CliError("unknown account command (see inkvane-cli -h)", 2);
+        }
+        if (operands.size() == 1) {
+            throw CliError("account delete removes the account and everything stored for it; add --yes to do it", 2);
+        }
+        return AccountCommands(out_, err_, setUp).deleteAccount();
     }
     return std::nullopt;
 }

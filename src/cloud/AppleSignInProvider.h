@@ -20,6 +20,9 @@ public:
     virtual ~AppleSignInProvider() = default;
 
     virtual void perform(const AppleSignInRequest& request, AppleSignInScreen& screen) = 0;
+    // False when this provider can only refuse: the sign-in is then not
+    // offered at all.
+    virtual bool isAvailable() const { return true; }
 };
 
 }  // namespace inkvane

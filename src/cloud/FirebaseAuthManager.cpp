@@ -82,6 +82,7 @@ void FirebaseAuthManager::configure(const ServicesConfig& config, std::unique_pt
     config_ = config;
     credentials_ = std::move(credentials);
     replaceSession(std::nullopt);
+    sessionStored_ = false;
     restoreSession();
 }
 
@@ -89,6 +90,8 @@ void FirebaseAuthManager::setAppleSignInProvider(std::unique_ptr<AppleSignInProv
 {
     appleProvider_ = std::move(provider);
 }
+
+bool FirebaseAuthManager::canSignInWithApple() const { return appleProvider_->isAvailable(); }
 
 void FirebaseAuthManager::startSignInWithApple(AppleSignInScreen& screen)
 {
@@ -209,6 +212,7 @@ void FirebaseAuthManager::signOut()
 {
     const bool removed = credentials_->remove();
     replaceSession(std::nullopt);
+    sessionStored_ = !removed;
     if (!removed) {
         throw CloudError::local(QStringLiteral("KEYCHAIN_ERROR"),
                                 QStringLiteral("The saved sign-in could not be removed from the keyring."));
@@ -295,10 +299,18 @@ void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::opt
     }
 }
 
+// A session not to be remembered also replaces one kept from before, so
+// the next run does not sign in to that.
 void FirebaseAuthManager::adoptSession(Session session)
 {
+    session.kept = remembersSignIn_;
     replaceSession(std::move(session));
-    persistSession();
+    if (session_->kept) {
+        persistSession();
+    } else if (sessionStored_) {
+        credentials_->remove();
+        sessionStored_ = false;
+    }
 }
 
 // Whoever waits for a token of the session that ends hears that no account
@@ -314,6 +326,10 @@ void FirebaseAuthManager::replaceSession(std::optional<Session> session)
 
 void FirebaseAuthManager::persistSession()
 {
+    if (!session_->kept) {
+        return;
+    }
+    sessionStored_ = true;
     credentials_->save(json{{"uid", session_->account.uid.toStdString()},
                             {"email", session_->account.email.toStdString()},
                             {"refreshToken", session_->refreshToken.toStdString()}}
@@ -331,12 +347,14 @@ void FirebaseAuthManager::restoreSession()
         return;
     }
     replaceSession(Session{AuthAccount{text(*object, "uid"), text(*object, "email")}, text(*object, "refreshToken"), {}, {}});
+    sessionStored_ = true;
 }
 
 void FirebaseAuthManager::forgetSession()
 {
     replaceSession(std::nullopt);
     credentials_->remove();
+    sessionStored_ = false;
 }
 
 }  // namespace inkvane

@@ -43,6 +43,12 @@ public:
     // `credentials`, if any (synchronously).
     void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
     void setAppleSignInProvider(std::unique_ptr<AppleSignInProvider> provider);
+    // A provider that can work is installed.
+    bool canSignInWithApple() const;
+    // Whether the sessions of the following sign-ins are kept in the
+    // credential store for the next run (the default), or last only until
+    // the process ends.
+    void setRemembersSignIn(bool remember) { remembersSignIn_ = remember; }
 
     // Sign in with Apple: a fresh nonce goes to the screen, its SHA-256 to
     // the provider, which reports to the screen.
@@ -77,6 +83,7 @@ private:
         QString refreshToken;
         QString idToken;
         QDateTime idTokenExpiry;
+        bool kept = true;
     };
 
     FirebaseAuthManager();
@@ -99,6 +106,9 @@ private:
     // Counts the sessions: an answer to a request of an earlier session is
     // never applied to a later one.
     std::uint64_t sessionSerial_ = 0;
+    bool remembersSignIn_ = true;
+    // The credential store holds a session (restored or saved in this run).
+    bool sessionStored_ = false;
     // Callers waiting for the token refresh in flight.
     std::vector<TokenCompletion> waitingForToken_;
 };

@@ -51,6 +51,29 @@ struct ParallelGroup {
     std::optional<CloudError> lastError;
 };
 
+// Starts one operation per item, all at once; `then` gets the last error
+// reported once every one has reported (at once for no items).
+template <typename Item, typename Start>
+void forEachAtOnce(const std::vector<Item>& items, Start start, ErrorCompletion then)
+{
+    if (items.empty()) {
+        then(std::nullopt);
+        return;
+    }
+    auto group = std::make_shared<ParallelGroup>();
+    group->remaining = items.size();
+    for (const auto& item : items) {
+        start(item, [group, then](std::optional<CloudError> error) {
+            if (error) {
+                group->lastError = std::move(error);
+            }
+            if (--group->remaining == 0) {
+                then(group->lastError);
+            }
+        });
+    }
+}
+
 }  // namespace
 
 bool FirebaseManager::isValidDocumentId(const std::string& id)
@@ -280,14 +303,28 @@ void FirebaseManager::deleteSignature(const std::string& collectionPath, const s
     });
 }
 
+// Each step runs whatever the previous one reported, so one attempt gets
+// as far as it can; the account itself is deleted only when nothing of its
+// data is left, since afterwards nobody could reach what remained. A second
+// attempt finishes what a first could not.
 void FirebaseManager::deleteUserData(const std::string& userId, ErrorCompletion completion)
 {
-    deleteImageFiles(userId, [this, userId, completion = std::move(completion)](std::optional<CloudError> error) {
-        if (error) {
-            debugLog("Error deleting images:" + describe(*error));
+    if (!FirebaseAuthManager::shared().currentAccount()) {
+        completion(CloudError::local(QStringLiteral("NOT_SIGNED_IN"), QStringLiteral("No account is signed in.")));
+        return;
+    }
+    deleteImageFiles(userId, [this, userId, completion = std::move(completion)](std::optional<CloudError> filesError) {
+        if (filesError) {
+            debugLog("Error deleting images:" + describe(*filesError));
         }
-        deleteSignatureDocuments(userId, [this, userId, completion] {
-            deleteUserDocumentAndAccount(userId, completion);
+        deleteSignatureDocuments(userId, [this, userId, completion, filesError](std::optional<CloudError> signaturesError) {
+            deleteUserDocument(userId, [completion, filesError, signaturesError](std::optional<CloudError> documentError) {
+                if (auto error = documentError ? documentError : signaturesError ? signaturesError : filesError) {
+                    completion(std::move(error));
+                    return;
+                }
+                FirebaseAuthManager::shared().deleteCurrentAccount(completion);
+            });
         });
     });
 }
@@ -297,70 +334,54 @@ void FirebaseManager::deleteImageFiles(const std::string& userId, ErrorCompletio
     const auto folder = storage_->reference().child(userPath(userId) + "/images");
     storage_->listAll(folder, [this, then = std::move(then)](std::optional<StorageListResult> listing,
                                                              std::optional<CloudError> error) {
-        if (error || !listing || listing->items.empty()) {
+        if (error || !listing) {
             then(std::move(error));
             return;
         }
-        auto group = std::make_shared<ParallelGroup>();
-        group->remaining = listing->items.size();
-        for (const auto& item : listing->items) {
-            storage_->deleteObject(item, [group, then](std::optional<CloudError> error) {
-                if (error) {
-                    group->lastError = std::move(error);
-                }
-                if (--group->remaining == 0) {
-                    then(group->lastError);
-                }
-            });
-        }
+        forEachAtOnce(
+            listing->items,
+            [this](const StorageReference& item, ErrorCompletion done) { storage_->deleteObject(item, std::move(done)); },
+            then);
     });
 }
 
-void FirebaseManager::deleteSignatureDocuments(const std::string& userId, std::function<void()> then)
+void FirebaseManager::deleteSignatureDocuments(const std::string& userId, ErrorCompletion then)
 {
     firestore_->listDocuments(signaturesPath(userId), [this, userId, then = std::move(then)](
                                                           std::optional<std::vector<json>> documents,
                                                           std::optional<CloudError> error) {
         if (error) {
             debugLog("Error deleting email signature: " + describe(*error));
-        }
-        std::vector<std::string> ids;
-        for (const auto& document : documents.value_or(std::vector<json>{})) {
-            if (auto id = documentId(document); isValidDocumentId(id)) {
-                ids.push_back(std::move(id));
-            }
-        }
-        if (ids.empty()) {
-            then();
+            then(std::move(error));
             return;
         }
-        auto group = std::make_shared<ParallelGroup>();
-        group->remaining = ids.size();
-        for (const auto& id : ids) {
-            firestore_->deleteDocument(signaturesPath(userId) + "/" + id,
-                                       [group, then](std::optional<CloudError> error) {
-                                           if (error) {
-                                               debugLog("Error deleting email signature: " + describe(*error));
-                                           }
-                                           if (--group->remaining == 0) {
-                                               then();
-                                           }
-                                       });
+        std::vector<std::string> paths;
+        for (const auto& document : *documents) {
+            if (auto id = documentId(document); isValidDocumentId(id)) {
+                paths.push_back(signaturesPath(userId) + "/" + id);
+            }
         }
+        forEachAtOnce(
+            paths,
+            [this](const std::string& path, ErrorCompletion done) {
+                firestore_->deleteDocument(path, [done = std::move(done)](std::optional<CloudError> error) {
+                    if (error) {
+                        debugLog("Error deleting email signature: " + describe(*error));
+                    }
+                    done(std::move(error));
+                });
+            },
+            then);
     });
 }
 
-void FirebaseManager::deleteUserDocumentAndAccount(const std::string& userId, ErrorCompletion completion)
+void FirebaseManager::deleteUserDocument(const std::string& userId, ErrorCompletion then)
 {
-    firestore_->deleteDocument(userPath(userId), [completion = std::move(completion)](std::optional<CloudError> error) {
+    firestore_->deleteDocument(userPath(userId), [then = std::move(then)](std::optional<CloudError> error) {
         if (error) {
             debugLog("Error deleting images:" + describe(*error));
         }
-        auto& auth = FirebaseAuthManager::shared();
-        if (!auth.currentAccount()) {
-            return;
-        }
-        auth.deleteCurrentAccount(completion);
+        then(std::move(error));
     });
 }
 

@@ -50,6 +50,10 @@ public:
     void deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion);
     void addTemplateSignature(const Signature& signature, ErrorCompletion completion);
     void deleteTemplateSignature(const std::string& signatureId, ErrorCompletion completion);
+    // Deletes the account's files, signatures and user document, then the
+    // account itself, but only when all of that succeeded; otherwise it
+    // reports the error of the last failed step and the account stays
+    // signed in. Without a signed-in account it reports "NOT_SIGNED_IN".
     void deleteUserData(const std::string& userId, ErrorCompletion completion);
     // Signature writes sent and not yet answered; `then` runs once there are
     // none (at once when there are none now). Quitting waits on this so a
@@ -82,8 +86,8 @@ private:
     void writeSignature(const std::string& collectionPath, const Signature& signature, ErrorCompletion completion);
     void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);
     void deleteImageFiles(const std::string& userId, ErrorCompletion then);
-    void deleteSignatureDocuments(const std::string& userId, std::function<void()> then);
-    void deleteUserDocumentAndAccount(const std::string& userId, ErrorCompletion completion);
+    void deleteSignatureDocuments(const std::string& userId, ErrorCompletion then);
+    void deleteUserDocument(const std::string& userId, ErrorCompletion then);
 
     std::unique_ptr<FirestoreClient> firestore_;
     StorageService* storage_;

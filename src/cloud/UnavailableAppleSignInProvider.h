@@ -9,6 +9,7 @@ namespace inkvane {
 class UnavailableAppleSignInProvider : public AppleSignInProvider {
 public:
     void perform(const AppleSignInRequest& request, AppleSignInScreen& screen) override;
+    bool isAvailable() const override { return false; }
 };
 
 }  // namespace inkvane

@@ -90,12 +90,11 @@ QWidget* AlertDialog::buildButtons()
                                     : static_cast<QBoxLayout*>(new QVBoxLayout(box));
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    bool defaultChosen = false;
     for (int i = 0; i < static_cast<int>(request_.buttons.size()); ++i) {
         QPushButton* button = makeButton(request_.buttons[i], i);
-        if (!defaultChosen && request_.buttons[i].style == AlertButtonStyle::Default) {
+        if (!defaultButton_ && request_.buttons[i].style == AlertButtonStyle::Default) {
             button->setDefault(true);
-            defaultChosen = true;
+            defaultButton_ = button;
         }
         layout->addWidget(button);
     }
@@ -166,6 +165,8 @@ void AlertDialog::showEvent(QShowEvent* event)
     centreOverParent();
     if (textField_)
         textField_->setFocus();
+    else if (defaultButton_)
+        defaultButton_->setFocus();
 }
 
 void AlertDialog::centreOverParent()

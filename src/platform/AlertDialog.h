@@ -36,6 +36,9 @@ private:
 
     AlertRequest request_;
     QLineEdit* textField_ = nullptr;
+    // Has the keyboard when the alert opens, so that Enter or Space never
+    // picks a destructive choice listed before it.
+    QPushButton* defaultButton_ = nullptr;
 };
 
 }  // namespace inkvane

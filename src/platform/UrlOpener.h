@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 namespace inkvane {
@@ -11,6 +12,9 @@ public:
     virtual ~UrlOpener() = default;
     // False when nothing could open it.
     virtual bool openUrl(const QUrl& url) = 0;
+    // Whether the desktop names a program for addresses of `scheme`
+    // ("mailto"): opening one then reaches that program.
+    virtual bool hasHandler(const QString& scheme) = 0;
 };
 
 }  // namespace inkvane

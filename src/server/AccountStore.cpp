@@ -168,13 +168,18 @@ void AccountStore::changePassword(const std::string& uid, const std::string& pas
 
 bool AccountStore::remove(const std::string& uid)
 {
-    const bool removed = m_database.write([&](Connection& connection) {
-        connection.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
-        return connection.changes() > 0;
-    });
-    m_validSince.forget(uid);
+    const bool removed = m_database.write([&](Connection& connection) { return remove(connection, uid); });
+    forgetCached(uid);
     return removed;
 }
+
+bool AccountStore::remove(Connection& connection, const std::string& uid)
+{
+    connection.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
+    return connection.changes() > 0;
+}
+
+void AccountStore::forgetCached(const std::string& uid) { m_validSince.forget(uid); }
 
 std::optional<std::int64_t> AccountStore::validSince(const std::string& uid)
 {

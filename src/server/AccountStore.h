@@ -45,6 +45,11 @@ public:
     void changePassword(const std::string& uid, const std::string& passwordHash);
     // Removes the account with its tokens and codes; false when there was none.
     bool remove(const std::string& uid);
+    // The same within the caller's transaction.
+    static bool remove(Connection& connection, const std::string& uid);
+    // Forgets what is kept in memory of the account once the caller's
+    // transaction that removed it has committed.
+    void forgetCached(const std::string& uid);
     // The moment (seconds since the epoch) from which the account's ID
     // tokens count: tokens issued earlier were revoked by a password reset.
     // None when there is no such account. Cheap: kept in memory.

@@ -1,6 +1,7 @@
 #include "server/AuthEndpoints.h"
 
 #include "core/DebugLog.h"
+#include "server/AccountDeletion.h"
 #include "server/ApiError.h"
 #include "server/HttpExchange.h"
 #include "server/JsonBody.h"
@@ -345,10 +346,14 @@ json AuthEndpoints::lookup(const json& request)
     return {{"kind", "identitytoolkit#GetAccountInfoResponse"}, {"users", json::array({user})}};
 }
 
+// Everything stored under users/<uid> goes with the account, whichever
+// client asks: nobody could reach it afterwards.
 json AuthEndpoints::deleteAccount(const json& request)
 {
     const Account account = accountOfIdToken(request);
-    m_context.accounts.remove(account.uid);
+    const auto removed = AccountDeletion(m_context.database, m_context.accounts, m_context.files).remove(account.uid);
+    debugLog("Deleted account " + account.uid + " with " + std::to_string(removed.documents) + " documents and "
+             + std::to_string(removed.files) + " files");
     return {{"kind", "identitytoolkit#DeleteAccountResponse"}};
 }
 

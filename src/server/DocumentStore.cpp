@@ -55,6 +55,15 @@ std::optional<StoredDocument> DocumentStore::find(Connection& connection, const 
     return readRow(query);
 }
 
+std::size_t DocumentStore::removeTree(Connection& connection, const std::string& path)
+{
+    // Names below `path` lie between "path/" and "path0", '0' following '/'.
+    connection.prepare("DELETE FROM documents WHERE name = ?1 OR (name >= ?1 || '/' AND name < ?1 || '0')")
+        .bind(1, path)
+        .run();
+    return static_cast<std::size_t>(connection.changes());
+}
+
 void DocumentStore::store(Connection& connection, const StoredDocument& document, const std::string& parentPath)
 {
     connection

@@ -62,6 +62,9 @@ public:
                                      std::int64_t commitTime);
 
     static std::optional<StoredDocument> find(Connection& connection, const std::string& path);
+    // Removes the document at `path` and every document below it, within the
+    // caller's transaction; the number removed.
+    static std::size_t removeTree(Connection& connection, const std::string& path);
     static void store(Connection& connection, const StoredDocument& document, const std::string& parentPath);
 
     // The REST form of a document, restricted to `mask` when given.

@@ -153,6 +153,26 @@ bool FileStore::remove(const std::string& name)
     return removed.has_value();
 }
 
+std::vector<std::string> FileStore::removeFolderRows(Connection& connection, const std::string& folder)
+{
+    // Names in the folder lie between "folder/" and "folder0", '0' following '/'.
+    auto query = connection.prepare("SELECT blob FROM objects WHERE name >= ?1 || '/' AND name < ?1 || '0'");
+    query.bind(1, folder);
+    std::vector<std::string> blobs;
+    while (query.step()) {
+        blobs.push_back(query.text(0));
+    }
+    connection.prepare("DELETE FROM objects WHERE name >= ?1 || '/' AND name < ?1 || '0'").bind(1, folder).run();
+    return blobs;
+}
+
+void FileStore::removeBlobs(const std::vector<std::string>& blobs) const
+{
+    for (const auto& blob : blobs) {
+        removeBlob(blob);
+    }
+}
+
 std::string FileStore::bytesOf(const StoredObject& object) const { return FileText::read(blobPath(object.blob)); }
 
 bool FileStore::hasDownloadToken(const StoredObject& object, const std::string& token)

@@ -49,6 +49,11 @@ public:
                      const nlohmann::json& customMetadata,
                      std::optional<std::int64_t> ifGenerationMatch = std::nullopt, const PutCheck& check = nullptr);
     bool remove(const std::string& name);
+    // Removes the rows of every object named `folder/...`, within the
+    // caller's transaction, and returns their blobs: remove those with
+    // removeBlobs once the transaction has committed.
+    static std::vector<std::string> removeFolderRows(Connection& connection, const std::string& folder);
+    void removeBlobs(const std::vector<std::string>& blobs) const;
     std::string bytesOf(const StoredObject& object) const;
 
     struct Listing {

@@ -18,6 +18,8 @@ namespace inkvane::testing {
 // steps they start from.
 class AppTestBackend : public TestBackend {
 public:
+    using TestBackend::TestBackend;
+
     // The screens listening for a sign-out are gone by now; the short wait
     // lets replies still under way arrive before the server stops.
     ~AppTestBackend()
@@ -39,6 +41,23 @@ public:
             });
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, timeoutMilliseconds));
+    }
+
+    // An account signed out again, with its user record unless told not to;
+    // its user id.
+    QString existingAccount(const QString& email, bool withRecord = true,
+                            const QString& password = QStringLiteral("secret-password"))
+    {
+        std::optional<AuthAccount> made;
+        FirebaseAuthManager::shared().createAccount(email, password, [&](auto account, auto) { made = account; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return made.has_value(); }, 10000));
+        if (withRecord) {
+            bool created = false;
+            FirebaseManager::shared().createNewFirebaseUser([&](auto, auto) { created = true; });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return created; }, 10000));
+        }
+        FirebaseManager::shared().signOut();
+        return made ? made->uid : QString();
     }
 
     void makeAdministrator(const std::string& email)

@@ -2,7 +2,9 @@
 
 #include "app/kit/AppSettings.h"
 #include "app/kit/LoadingViewController.h"
+#include "app/kit/ViewController.h"
 #include "cloud/QtSettingsStore.h"
+#include "platform/testing/ScriptedAlertPresenter.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,38 @@ template <typename Predicate>
 bool waitUntil(Predicate predicate, int milliseconds = 5000)
 {
     return QTest::qWaitFor(predicate, milliseconds);
+}
+
+// The visible screen of that class in `window` that presents nothing over
+// itself, once there is one.
+template <typename Screen>
+Screen* shownScreen(QWidget* window, int milliseconds = 5000)
+{
+    Screen* found = nullptr;
+    waitUntil([&] {
+        for (Screen* screen : window->findChildren<Screen*>()) {
+            if (screen->isVisible() && !screen->presentedViewController())
+                found = screen;
+        }
+        return found != nullptr;
+    }, milliseconds);
+    return found;
+}
+
+// The `count`th alert presented, once it has been.
+inline const AlertRequest* waitForAlert(const ScriptedAlertPresenter& alerts, std::size_t count)
+{
+    waitUntil([&] { return alerts.presented().size() >= count; }, 10000);
+    return alerts.presented().size() >= count ? &alerts.presented()[count - 1].request : nullptr;
+}
+
+// The loading overlay is down and a new one may be shown.
+inline bool overlayIsFree()
+{
+    return waitUntil([] {
+        auto& overlay = LoadingViewController::shared();
+        return overlay.state() == LoadingViewController::State::Hidden && !overlay.presented;
+    });
 }
 
 }  // namespace inkvane::testing

@@ -10,6 +10,8 @@
 #include "app/kit/StyledSegmentedControl.h"
 #include "app/kit/StyledTextField.h"
 #include "app/kit/StyledView.h"
+#include "app/kit/TextFieldTableViewCell.h"
+#include "app/kit/TextFieldTableViewCellDelegate.h"
 #include "platform/testing/TestPlatform.h"
 
 #include <QRegularExpression>
@@ -132,6 +134,44 @@ TEST(StyledTextFieldTest, ReportsTheWholeTextOnEveryKeystrokeIncludingDeletions)
     EXPECT_EQ(delegate.endings.value(0), "An");
     EXPECT_EQ(field->textMargins().left(), 16);
     EXPECT_EQ(field->borderColor(), Palette::navy());
+}
+
+namespace {
+
+struct RecordingQuantityDelegate : TextFieldTableViewCellDelegate {
+    QList<int> quantities;
+    void quantityDidChange(int quantity, const std::optional<IndexPath>&) override { quantities << quantity; }
+};
+
+}  // namespace
+
+TEST(TextFieldTableViewCellTest, PassesEditsOnWithTheRowsPlaceAndStepsTheQuantityFromZeroUp)
+{
+    TextFieldTableViewCell cell;
+    cell.show();
+    cell.tfTextField->setFocus();
+    QTest::keyClicks(cell.tfTextField, "x");
+    RecordingTextDelegate owner;
+    cell.textDelegate = &owner;
+    cell.setIndex(IndexPath{0, 3});
+    QTest::keyClicks(cell.tfTextField, "y");
+    EXPECT_EQ(owner.changes, QStringList{"xy"}) << "without an owner the first edit went nowhere";
+    EXPECT_EQ(owner.lastIndex, (IndexPath{0, 3}));
+    QTest::keyClick(cell.tfTextField, Qt::Key_Return);
+    EXPECT_TRUE(owner.endings.isEmpty()) << "the row keeps the end of editing to itself";
+
+    EXPECT_FALSE(cell.svIncreaseDecreaseQuantity->isVisible());
+    cell.svIncreaseDecreaseQuantity->show();
+    RecordingQuantityDelegate counter;
+    cell.delegate = &counter;
+    QTest::mouseClick(cell.bDecrement, Qt::LeftButton);
+    QTest::mouseClick(cell.bIncrement, Qt::LeftButton);
+    QTest::mouseClick(cell.bIncrement, Qt::LeftButton);
+    EXPECT_EQ(counter.quantities, (QList<int>{0, 1, 2}));
+    cell.tfQuantity->setFocus();
+    cell.tfQuantity->selectAll();
+    QTest::keyClicks(cell.tfQuantity, "-7a5");
+    EXPECT_EQ(cell.quantity(), 75) << "only digits are taken";
 }
 
 TEST(StyledTextFieldTest, PasswordToggleHidesThenShowsThenHidesTheText)

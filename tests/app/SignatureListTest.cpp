@@ -1,9 +1,7 @@
-#include "app/account/AccountViewController.h"
 #include "app/auth/AuthViewController.h"
 #include "app/auth/SignUpViewController.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/kit/ScreenFactory.h"
-#include "app/kit/SimpleButtonTableViewCell.h"
 #include "app/kit/StyledButton.h"
 #include "app/kit/StyledTextField.h"
 #include "app/list/PreviewTableView.h"
@@ -519,23 +517,6 @@ TEST_F(SignatureListTest, ASignatureWhoseIdNamesNoDocumentIsDeletedFromTheDevice
     ASSERT_TRUE(waitUntil([&] { return AppSettings::localSignatures().loadLocalSignatures().empty(); }));
     EXPECT_TRUE(lists().signatures.empty());
     EXPECT_TRUE(platform.alerts().presented().empty());
-}
-
-TEST_F(SignatureListTest, SigningOutFromTheAccountScreenEmptiesTheListAndAsksForASignIn)
-{
-    backend.signUp("lee@example.com");
-    storeSignature("Lee");
-    openLoadedList(1, 0);
-    window->findChild<QAction*>("actionAccountInformation")->trigger();
-    auto* account = presentedScreen<AccountViewController>();
-    ASSERT_TRUE(account);
-    EXPECT_TRUE(account->showBackButton);
-    EXPECT_EQ(account->lEmail->text(), "lee@example.com");
-    QTest::mouseClick(account->findChild<StyledButton*>("bSignOut"), Qt::LeftButton);
-    EXPECT_TRUE(lists().signatures.empty());
-    auto* signUp = presentedScreen<SignUpViewController>();
-    ASSERT_TRUE(signUp);
-    EXPECT_FALSE(FirebaseManager::shared().currentUser);
 }
 
 TEST_F(SignatureListTest, ALongListKeepsWebPagesOnlyForTheRowsInView)

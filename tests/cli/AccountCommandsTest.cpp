@@ -1,4 +1,5 @@
 #include "cli/CliApplication.h"
+#include "cloud/FirebaseAuthManager.h"
 #include "cloud/RestClient.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
@@ -150,6 +151,38 @@ TEST_F(AccountCommandsTest, UploadFillsTheNextSlotAndPrintsAPublicAddress)
     reply->deleteLater();
 
     EXPECT_EQ(run({"upload", path("missing.png")}).status, 1);
+}
+
+TEST_F(AccountCommandsTest, AccountDeleteNeedsYesThenPrintsWhatItDeletedAndLeavesNothing)
+{
+    run({"signup", "--email", "finn@example.com", "--password-file", passwordFile});
+    const std::string uid = FirebaseAuthManager::shared().currentAccount()->uid.toStdString();
+    Signature signature = Signature::makeBlank("https://example.com/logo.png");
+    signature.id = "FINN-1";
+    ASSERT_EQ(run({"push", writeSignature(signature)}).status, 0);
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(QString::fromStdString(path("logo.png"))));
+    ASSERT_EQ(run({"upload", path("logo.png")}).status, 0);
+
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"account", "delete"}, {"account", "delete", "--force"}, {"account", "remove", "--yes"}}) {
+        const auto answer = run(refused);
+        EXPECT_EQ(answer.status, 2) << refused.back();
+        EXPECT_FALSE(answer.err.empty());
+    }
+    EXPECT_TRUE(backend.store().hasAccount(uid));
+
+    const auto deleted = run({"account", "delete", "--yes"});
+    ASSERT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(deleted.out, "Deleted image users/" + uid + "/images/1.jpeg\nDeleted signature FINN-1\n"
+                           "Deleted the user record and the account finn@example.com (" + uid + ")\n");
+    auto store = backend.store();
+    EXPECT_FALSE(store.hasAccount(uid));
+    EXPECT_TRUE(store.documentsAt("users/" + uid).empty());
+    EXPECT_TRUE(store.filesAt("users/" + uid).empty());
+    EXPECT_EQ(run({"whoami"}).status, 1);
+    EXPECT_EQ(run({"account", "delete", "--yes"}).status, 1) << "no account to delete";
 }
 
 }  // namespace

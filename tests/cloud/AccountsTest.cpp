@@ -112,6 +112,27 @@ TEST_F(AccountsTest, SessionSurvivesARestartThroughTheKeyringAndRefreshes)
     EXPECT_TRUE(token);
 }
 
+TEST_F(AccountsTest, ASignInNotRememberedLastsThisRunAndClearsTheOneKeptBefore)
+{
+    auto keyring = std::make_unique<MemoryCredentialStore>();
+    auto* kept = keyring.get();
+    backend.connect(std::move(keyring));
+    createAccount("gus@example.com", "secret-1");
+    ASSERT_TRUE(kept->load());
+
+    auth.setRemembersSignIn(false);
+    const auto [account, error] = createAccount("hal@example.com", "secret-1");
+    auth.setRemembersSignIn(true);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(auth.currentAccount()->email, "hal@example.com");
+    EXPECT_FALSE(kept->load()) << "the next run must not sign in to the earlier account";
+    const auto [token, tokenError] = idToken();
+    EXPECT_TRUE(token) << "the session works for this run";
+
+    signIn("gus@example.com", "secret-1");
+    EXPECT_TRUE(kept->load()) << "remembered again by default";
+}
+
 TEST_F(AccountsTest, SavedSessionThatTheServiceNoLongerHonoursEndsAtTheFirstRefresh)
 {
     auto keyring = std::make_unique<MemoryCredentialStore>();
@@ -198,6 +219,7 @@ TEST_F(AccountsTest, AppleSignInWithoutAProviderFailsAsAnAuthorisation)
         void authorizationDidFail(const CloudError& error) override { failure = error; }
     } screen;
     auth.setAppleSignInProvider(std::make_unique<UnavailableAppleSignInProvider>());
+    EXPECT_FALSE(auth.canSignInWithApple()) << "so the button is not offered";
     auth.startSignInWithApple(screen);
     const auto first = screen.nonce;
     EXPECT_EQ(first.size(), 32);

@@ -1,5 +1,6 @@
 #include "cloud/FirebaseAuthManager.h"
 #include "tests/cloud/Await.h"
+#include "tests/cloud/TestAppleProvider.h"
 #include "tests/cloud/TestBackend.h"
 #include "tests/server/TestAppleKeys.h"
 
@@ -11,28 +12,7 @@ namespace inkvane {
 namespace {
 
 using testing::TestAppleKeys;
-
-// Stands in for Apple: answers every request with an identity token signed
-// by the test key, carrying the request's hashed nonce as Apple does.
-class TestAppleProvider : public AppleSignInProvider {
-public:
-    TestAppleProvider(const TestAppleKeys& keys, std::string subject) : keys_(keys), subject_(std::move(subject)) {}
-
-    void perform(const AppleSignInRequest& request, AppleSignInScreen& screen) override
-    {
-        EXPECT_EQ(request.requestedScopes, QStringList{QStringLiteral("email")});
-        auto claims = TestAppleKeys::validClaims(subject_, "apple-user@example.com", "unused");
-        claims["nonce"] = request.nonce.toStdString();
-        const auto token = QByteArray::fromStdString(keys_.sign(claims));
-        QTimer::singleShot(0, [&screen, token] {
-            screen.authorizationDidComplete(AppleIdCredential{token, QStringLiteral("apple-user@example.com")});
-        });
-    }
-
-private:
-    const TestAppleKeys& keys_;
-    std::string subject_;
-};
+using testing::TestAppleProvider;
 
 // The screen's part: keep the raw nonce, then sign in with the token.
 class SignInScreen : public AppleSignInScreen {
@@ -78,9 +58,13 @@ protected:
 
 TEST_F(AppleSignInTest, TokenOfTheRequestSignsInAndOpensTheAccountOnFirstUse)
 {
-    auth.setAppleSignInProvider(std::make_unique<TestAppleProvider>(keys, "apple-subject-1"));
+    auto provider = std::make_unique<TestAppleProvider>(keys, "apple-subject-1");
+    auto* apple = provider.get();
+    auth.setAppleSignInProvider(std::move(provider));
+    EXPECT_TRUE(auth.canSignInWithApple());
     SignInScreen screen;
     auth.startSignInWithApple(screen);
+    EXPECT_EQ(apple->lastScopes, QStringList{QStringLiteral("email")});
     EXPECT_EQ(screen.currentNonce.size(), 32);
     ASSERT_TRUE(testing::waitUntil([&] { return screen.finished; }));
     ASSERT_FALSE(screen.error) << screen.error->message.toStdString();

@@ -263,42 +263,32 @@ TEST_F(DocumentStoreTest, DeletingAMissingSignatureSucceedsAndAFailedListingIsLo
     EXPECT_TRUE(log.contains("Error deleting email signature: " + refused->localizedDescription().toStdString()));
 }
 
-TEST_F(DocumentStoreTest, DeleteUserDataRemovesImagesSignaturesDocumentAndAccount)
+TEST_F(DocumentStoreTest, DeleteUserDataLeavesNothingOfTheAccountOnTheServer)
 {
     const auto user = signedUpUser("hal@example.com");
     save(Signature::makeBlank("https://example.com/a.png"));
     save(Signature::makeBlank("https://example.com/b.png"));
     ASSERT_TRUE(upload());
     ASSERT_TRUE(upload());
-    ASSERT_EQ(listFiles("users/" + user.id + "/images")->items.size(), 2u);
+    auto store = backend.store();
+    ASSERT_EQ(store.documentsAt("users/" + user.id).size(), 3u);
+    ASSERT_EQ(store.filesAt("users/" + user.id).size(), 2u);
 
     EXPECT_FALSE(deleteUserData(user.id));
     EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
     EXPECT_TRUE(manager.currentUser) << "the caller signs out afterwards";
-
-    // Everything is gone: a new account with the same address starts empty.
-    signUp("hal@example.com");
-    FirestoreClient raw(backend.config());
-    const auto [documents, listError] = await<std::optional<std::vector<json>>, std::optional<CloudError>>(
-        [&](auto done) { raw.listDocuments("users/" + user.id + "/signatures", done); });
-    EXPECT_TRUE(!documents || documents->empty());
+    EXPECT_TRUE(store.documentsAt("users/" + user.id).empty());
+    EXPECT_TRUE(store.filesAt("users/" + user.id).empty());
+    EXPECT_FALSE(store.hasAccount(user.id));
+    EXPECT_EQ(store.blobFileCount(), 0u);
 }
 
-TEST_F(DocumentStoreTest, DeleteUserDataWithoutImagesDeletesTheRest)
-{
-    LogCapture log;
-    const auto user = signedUpUser("ida@example.com");
-    save(Signature::makeBlank("https://example.com/a.png"));
-    EXPECT_FALSE(deleteUserData(user.id));
-    EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
-    EXPECT_TRUE(log.lines().empty());
-}
-
-TEST_F(DocumentStoreTest, FailedFileDeletionIsLoggedAndDoesNotStopTheRest)
+TEST_F(DocumentStoreTest, AFailedStepKeepsTheAccountAndASecondAttemptFinishes)
 {
     LogCapture log;
     const auto user = signedUpUser("jon@example.com");
     save(Signature::makeBlank("https://example.com/a.png"));
+    ASSERT_TRUE(upload());
     testing::FakeStorage storage;
     const auto folder = "users/" + user.id + "/images";
     storage.listing = testing::FakeStorage::filesIn(folder, {"1.jpeg", "2.jpeg", "3.jpeg"});
@@ -306,20 +296,29 @@ TEST_F(DocumentStoreTest, FailedFileDeletionIsLoggedAndDoesNotStopTheRest)
     manager.setStorage(&storage);
     const auto outcome = deleteUserData(user.id);
     manager.setStorage(&FirebaseStorageService::shared());
-    EXPECT_FALSE(outcome) << "the outcome is the account deletion's";
-    EXPECT_EQ(storage.deleted.size(), 3u);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->localizedDescription(), "No.");
+    EXPECT_EQ(storage.deleted.size(), 3u) << "every deletion was tried";
     EXPECT_TRUE(log.contains("Error deleting images:No."));
+    EXPECT_TRUE(FirebaseAuthManager::shared().currentAccount()) << "the account stays while data is left";
+    auto store = backend.store();
+    EXPECT_TRUE(store.hasAccount(user.id));
+    EXPECT_TRUE(store.documentsAt("users/" + user.id).empty()) << "the steps after the failed one still ran";
+
+    EXPECT_FALSE(deleteUserData(user.id));
     EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
+    EXPECT_FALSE(store.hasAccount(user.id));
+    EXPECT_TRUE(store.filesAt("users/" + user.id).empty());
 }
 
-TEST_F(DocumentStoreTest, DeleteUserDataWithoutAnAccountDoesNotComplete)
+TEST_F(DocumentStoreTest, DeleteUserDataWithoutAnAccountReportsThat)
 {
     const auto user = signedUpUser("kim@example.com");
     FirebaseAuthManager::shared().signOut();
-    bool completed = false;
-    manager.deleteUserData(user.id, [&](Outcome) { completed = true; });
-    QTest::qWait(500);
-    EXPECT_FALSE(completed);
+    const auto outcome = deleteUserData(user.id);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->code, "NOT_SIGNED_IN");
+    EXPECT_TRUE(backend.store().hasAccount(user.id));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cloud/MemoryCredentialStore.h"
 #include "cloud/RestClient.h"
 #include "server/InkvaneServer.h"
+#include "tests/server/ServerStore.h"
 
 #include <QNetworkAccessManager>
 
@@ -58,6 +59,7 @@ public:
     InkvaneServer& server() { return *server_; }
     // The folder the server keeps its data in.
     std::string dataDirectory() const { return dataDirectory_.path().toStdString(); }
+    ServerStore store() const { return ServerStore(dataDirectory()); }
 
 private:
     QTemporaryDir dataDirectory_;

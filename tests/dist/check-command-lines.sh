@@ -47,6 +47,8 @@ cases=(
     "inkvane-cli install |evolution thunderbird"
     "inkvane-cli install thunderbird |a.json b.json out"
     "inkvane-cli uninstall --|--identity --list --profile"
+    "inkvane-cli account |delete"
+    "inkvane-cli account delete |--yes"
     "inkvane-cli login --|--email --password-file"
     "inkvane-server --data out |admin icons seed serve"
     "inkvane-server admin |grant"

@@ -19,8 +19,8 @@ declare -A allowed=(
     [app/auth]="core model render cloud platform app/kit app/auth"
     [app/account]="core model render cloud platform app/kit app/pickers app/auth app/account"
     [app/list]="core model render cloud platform app/kit app/pickers app/auth app/account app/list"
-    [app/editor]="core model render cloud mailclients platform app/kit app/pickers app/list app/editor"
     [app/shell]="core model render cloud platform app/kit app/shell"
+    [app/editor]="core model render cloud mailclients platform app/kit app/pickers app/shell app/list app/editor"
     [app/root]="*"
     [app]="*"
 )

@@ -105,6 +105,24 @@ TEST_F(AlertDialogTest, EscapeChoosesTheCancelButtonAndIsIgnoredWithoutOne)
     EXPECT_EQ(log.last(), "reopen");
 }
 
+TEST_F(AlertDialogTest, EnterAndSpaceNeverPickADestructiveChoiceListedFirst)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        AlertRequest confirm;
+        confirm.title = QStringLiteral("Delete Account");
+        confirm.buttons = {AlertButton::withAction(QStringLiteral("DELETE"), [this] { log << "delete"; },
+                                                   AlertButtonStyle::Destructive),
+                           AlertButton::withAction(QStringLiteral("Cancel"), [this] { log << "kept"; })};
+        presenter.present(&window, confirm);
+        AlertDialog* dialog = presentedDialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(dialog->focusWidget());
+        QTest::keyClick(dialog->focusWidget(), key);
+        EXPECT_TRUE(dialogGone());
+    }
+    EXPECT_EQ(log, (QStringList{"kept", "kept"}));
+}
+
 TEST_F(AlertDialogTest, AutoDismissClosesWithoutRunningAnyHandler)
 {
     AlertRequest notice;

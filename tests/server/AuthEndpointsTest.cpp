@@ -1,4 +1,6 @@
 #include "server/Database.h"
+#include "server/HttpExchange.h"
+#include "tests/server/ServerStore.h"
 #include "tests/server/TestAppleKeys.h"
 #include "tests/server/TestServer.h"
 
@@ -226,11 +228,34 @@ TEST_F(AuthEndpointsTest, TheResetLinkOpensAFormThatSetsTheNewPassword)
     EXPECT_EQ(server.send("GET", path).status, 400);
 }
 
-TEST_F(AuthEndpointsTest, DeletingTheAccountRemovesItsSignIn)
+TEST_F(AuthEndpointsTest, DeletingTheAccountRemovesItsSignInAndEverythingStoredUnderItsUserPath)
 {
     const auto session = server.signUp("ada@example.com");
+    const auto other = server.signUp("bob@example.com");
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(60, 'j');
+    for (const auto* owner : {&session, &other}) {
+        const std::string user = "users/" + owner->uid;
+        for (const std::string& path : {user, user + "/signatures/s1", user + "/signatures/s2"}) {
+            ASSERT_EQ(server.send("PATCH", TestServer::documentsPath(path), R"({"fields":{}})", owner->idToken).status, 200);
+        }
+        for (const char* name : {"/images/1.jpeg", "/images/2.jpeg"}) {
+            const auto uploaded = server.send("POST", std::string("/v0/b/") + TestServer::bucket + "/o?uploadType=media&name="
+                                                          + HttpExchange::percentEncode(user + name),
+                                              jpeg, owner->idToken, {}, "image/jpeg");
+            ASSERT_EQ(uploaded.status, 200) << uploaded.body;
+        }
+    }
+    ServerStore store(server.dataDirectory());
+    const std::size_t blobsBefore = store.blobFileCount();
+
     const auto deleted = server.auth("delete", {{"idToken", session.idToken}});
     ASSERT_EQ(deleted.status, 200) << deleted.body;
+    EXPECT_FALSE(store.hasAccount(session.uid));
+    EXPECT_THAT(store.documentsAt("users/" + session.uid), ::testing::IsEmpty());
+    EXPECT_THAT(store.filesAt("users/" + session.uid), ::testing::IsEmpty());
+    EXPECT_EQ(store.blobFileCount(), blobsBefore - 2) << "the bytes are gone from disk too";
+    EXPECT_EQ(store.documentsAt("users/" + other.uid).size(), 3u) << "other accounts keep theirs";
+    EXPECT_EQ(store.filesAt("users/" + other.uid).size(), 2u);
     EXPECT_EQ(deleted.json["kind"], "identitytoolkit#DeleteAccountResponse");
     EXPECT_EQ(errorMessage(server.auth("lookup", {{"idToken", session.idToken}})), "USER_NOT_FOUND");
     EXPECT_EQ(errorMessage(server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "secret-password"}})),

@@ -1,23 +1,43 @@
 #include "app/account/AccountViewController.h"
 
-#include "app/auth/SignInViewController.h"
-#include "app/kit/ImageAssets.h"
+#include "app/account/AccountInfoViewController.h"
+#include "app/account/AccountTableViewCell.h"
+#include "app/auth/SignOut.h"
+#include "app/auth/SignUpViewController.h"
+#include "app/kit/BundleVersions.h"
+#include "app/kit/EmailManager.h"
+#include "app/kit/ListRowActivation.h"
 #include "app/kit/Palette.h"
 #include "app/kit/ScreenFactory.h"
-#include "app/kit/SimpleButtonTableViewCell.h"
 #include "app/kit/StyledButton.h"
-#include "cloud/FirebaseAuthManager.h"
+#include "app/kit/StyledView.h"
+#include "app/pickers/IconHelperViewController.h"
 #include "cloud/FirebaseManager.h"
+#include "core/AppConfig.h"
+#include "platform/Platform.h"
+#include "platform/UrlOpener.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace inkvane {
 
 namespace {
-const QString signOutIdentifier = QStringLiteral("signOut");
-const QString signInIdentifier = QStringLiteral("signIn");
-const QString closeIdentifier = QStringLiteral("close");
+
+constexpr int rowHeight = 56;
+
+StyledButton* linkButton(const QString& title, const QString& objectName, QWidget* parent)
+{
+    auto* button = new StyledButton(title, parent);
+    button->setObjectName(objectName);
+    button->setFilled(false);
+    button->setOverrideFontSize(13);
+    return button;
+}
+
 }  // namespace
 
 AccountViewController::AccountViewController(QWidget* parent)
@@ -25,86 +45,171 @@ AccountViewController::AccountViewController(QWidget* parent)
 {
     setObjectName(QStringLiteral("AccountViewController"));
     setNavigationTitle(tr("Account"));
+    buildView();
+}
+
+void AccountViewController::buildView()
+{
+    tableView = new QListWidget(this);
+    tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setSelectionMode(QAbstractItemView::NoSelection);
+    tableView->setFrameShape(QFrame::NoFrame);
+    tableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: 0; }"));
+    ListRowActivation::install(tableView, [this](QListWidgetItem* row) { didSelectRow(tableView->row(row)); });
+    connect(tableView, &QListWidget::currentRowChanged, this, &AccountViewController::highlightCurrentRow);
+    connect(qApp, &QApplication::focusChanged, this, &AccountViewController::highlightCurrentRow);
+
+    lAppVersion = new QLabel(this);
+    lAppVersion->setObjectName(QStringLiteral("lAppVersion"));
+    lAppVersion->setToolTip(tr("Version and build"));
+    lAppVersion->setAlignment(Qt::AlignCenter);
+    lAppVersion->setStyleSheet(QStringLiteral("color: %1;").arg(Palette::placeholderGray().name()));
+    bTermsOfUse = linkButton(tr("Terms of Use"), QStringLiteral("bTermsOfUse"), this);
+    bPrivacyPolicy = linkButton(tr("Privacy Policy"), QStringLiteral("bPrivacyPolicy"), this);
+    bClose = new StyledButton(tr("Close"), this);
+    bClose->setObjectName(QStringLiteral("bClose"));
+    bClose->setMinimumHeight(40);
+
+    auto* documents = new QHBoxLayout;
+    documents->addStretch(1);
+    documents->addWidget(bTermsOfUse);
+    documents->addWidget(bPrivacyPolicy);
+    documents->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 20);
+    layout->setSpacing(10);
+    layout->addWidget(tableView, 1);
+    layout->addWidget(lAppVersion);
+    layout->addLayout(documents);
+    layout->addWidget(bClose);
+
+    connect(bClose, &StyledButton::clicked, this, &AccountViewController::actionClose);
+    connect(bTermsOfUse, &StyledButton::clicked, this, &AccountViewController::actionTermsOfUse);
+    connect(bPrivacyPolicy, &StyledButton::clicked, this, &AccountViewController::actionViewPrivacyPolicy);
+}
+
+QString AccountViewController::versionText()
+{
+    return BundleVersions::releaseVersionNumber().value_or(QString()) + QLatin1Char('.')
+        + BundleVersions::buildVersionNumber().value_or(QString());
 }
 
 void AccountViewController::viewDidLoad()
 {
-    setMinimumSize(420, 300);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(ImageAssets::tintedIcon(QStringLiteral("person.crop.circle"), Palette::iconGray())
-                        .pixmap(QSize(56, 56), devicePixelRatioF()));
-    icon->setAlignment(Qt::AlignCenter);
-    lEmail = new QLabel(this);
-    lEmail->setObjectName(QStringLiteral("lEmail"));
-    lEmail->setAlignment(Qt::AlignCenter);
-    lEmail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lEmail->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(Palette::textGray().name()));
-
-    accountButton_ = new SimpleButtonTableViewCell(this);
-    accountButton_->delegate = this;
-    accountButton_->indexPath = IndexPath{0, 0};
-    closeButton_ = new SimpleButtonTableViewCell(this);
-    closeButton_->delegate = this;
-    closeButton_->indexPath = IndexPath{1, 0};
-    closeButton_->buttonIdentifier = closeIdentifier;
-    closeButton_->bButton->setText(tr("Close"));
-    closeButton_->bButton->setFilled(false);
-    closeButton_->setVisible(showBackButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 28, 24, 20);
-    layout->setSpacing(10);
-    layout->addWidget(icon);
-    layout->addWidget(lEmail);
-    layout->addStretch(1);
-    layout->addWidget(accountButton_);
-    layout->addWidget(closeButton_);
-    refresh();
+    setMinimumSize(420, 460);
+    lAppVersion->setText(versionText());
+    reloadData();
 }
 
-void AccountViewController::refresh()
+// Every appearance, also when a screen it opened closes, so that a sign-in
+// made meanwhile shows at once.
+void AccountViewController::viewWillAppear()
 {
-    const auto account = FirebaseAuthManager::shared().currentAccount();
-    const bool signedIn = account.has_value();
-    lEmail->setText(signedIn ? (account->email.isEmpty() ? tr("Signed in") : account->email) : tr("Not signed in"));
-    accountButton_->buttonIdentifier = signedIn ? signOutIdentifier : signInIdentifier;
-    accountButton_->bButton->setText(signedIn ? tr("Sign Out") : tr("Sign Up/Sign In"));
-    accountButton_->bButton->setObjectName(signedIn ? QStringLiteral("bSignOut") : QStringLiteral("bSignIn"));
+    reloadData();
+    if (showBackButton)
+        bClose->setText(tr("Done"));
 }
 
-void AccountViewController::didPressButton(const std::optional<IndexPath>&, const std::optional<QString>& buttonIdentifier)
+std::vector<AccountViewController::MenuRow> AccountViewController::menuRows()
 {
-    if (buttonIdentifier == signOutIdentifier)
-        signOut();
-    else if (buttonIdentifier == signInIdentifier)
-        openSignIn();
-    else if (buttonIdentifier == closeIdentifier)
-        actionBack();
+    if (!FirebaseManager::shared().currentUser)
+        return {{tr("Sign Up/Sign In"), QStringLiteral("ic_marker"), [this] { openSignUp(); }}};
+    return {
+        {tr("Account Info"), QStringLiteral("ic_profile_circle"), [this] { openAccountInfo(); }},
+        {tr("Support"), QStringLiteral("ic_message"), [this] { writeToSupport(); }},
+        {tr("My Uploaded Files"), QStringLiteral("photo.on.rectangle.angled"), [this] { openUploadedFiles(); }},
+        {tr("Sign Out"), QStringLiteral("ic_door"), [this] { signOut(); }},
+    };
 }
 
+void AccountViewController::reloadData()
+{
+    tableView->clear();
+    for (const MenuRow& row : menuRows()) {
+        auto* item = new QListWidgetItem(tableView);
+        item->setSizeHint(QSize(0, rowHeight));
+        item->setToolTip(row.title);
+        auto* cell = new AccountTableViewCell;
+        cell->configure(row.title, row.iconName);
+        tableView->setItemWidget(item, cell);
+    }
+}
+
+// The row the keys would choose wears the primary border while the menu
+// has the keyboard.
+void AccountViewController::highlightCurrentRow()
+{
+    for (int row = 0; row < tableView->count(); ++row) {
+        if (auto* cell = qobject_cast<AccountTableViewCell*>(tableView->itemWidget(tableView->item(row))))
+            cell->vContent->setPrimaryBorder(tableView->hasFocus() && row == tableView->currentRow());
+    }
+}
+
+void AccountViewController::didSelectRow(int row)
+{
+    std::vector<MenuRow> rows = menuRows();
+    if (row >= 0 && std::size_t(row) < rows.size())
+        rows[std::size_t(row)].action();
+}
+
+void AccountViewController::openSignUp()
+{
+    if (auto* signUp = instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true))
+        present(signUp, true);
+}
+
+void AccountViewController::openAccountInfo()
+{
+    if (auto* info = instantiateScreen<AccountInfoViewController>(ScreenGroup::Account, true))
+        present(info, true);
+}
+
+void AccountViewController::writeToSupport()
+{
+    EmailManager::shared().composeEmail(QString::fromStdString(AppConfig::load().supportEmail),
+                                        QStringLiteral("Support Request: Inkvane App"), this);
+}
+
+void AccountViewController::openUploadedFiles()
+{
+    auto* library = instantiateScreen<IconHelperViewController>(ScreenGroup::Utilities);
+    if (!library)
+        return;
+    library->imageOptions = IconHelperViewController::ImageOptions::UserUploads;
+    present(library, false);
+}
+
+// Back to the signature list, which then asks for a sign-in.
 void AccountViewController::signOut()
 {
-    try {
-        FirebaseManager::shared().signOut();
-    } catch (const CloudError& error) {
-        presentOkAlert(QStringLiteral("Error"), error.localizedDescription());
-        return;
-    }
-    actionBack();
+    SignOut::ignoringFailure();
+    ViewController* root = this;
+    while (root->presentingViewController())
+        root = root->presentingViewController();
+    root->dismiss(true);
 }
 
-void AccountViewController::openSignIn()
+void AccountViewController::actionClose()
 {
-    auto* signIn = instantiateScreen<SignInViewController>(ScreenGroup::Auth, true);
-    if (!signIn)
-        return;
-    signIn->delegate = this;
-    present(signIn, true);
+    dismiss(true);
 }
 
-void AccountViewController::didCompleteAuthentication()
+void AccountViewController::actionTermsOfUse()
 {
-    refresh();
+    openDocument(AppConfig::load().termsOfUseUrl);
+}
+
+void AccountViewController::actionViewPrivacyPolicy()
+{
+    openDocument(AppConfig::load().privacyPolicyUrl);
+}
+
+// An address that does not parse opens nothing.
+void AccountViewController::openDocument(const std::string& address)
+{
+    const QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        Platform::urlOpener().openUrl(url);
 }
 
 }  // namespace inkvane

@@ -1,41 +1,65 @@
 #pragma once
 
-#include "app/auth/AuthViewControllerDelegate.h"
-#include "app/kit/SimpleButtonTableViewCellDelegate.h"
 #include "app/kit/ViewController.h"
 
+#include <functional>
+#include <vector>
+
 class QLabel;
+class QListWidget;
 
 namespace inkvane {
 
-class SimpleButtonTableViewCell;
+class StyledButton;
 
-// The account screen: who is signed in, with Sign Out (or Sign Up/Sign In
-// when nobody is).
-class AccountViewController : public ViewController,
-                              public SimpleButtonTableViewCellDelegate,
-                              public AuthViewControllerDelegate {
+// The account menu. Without a user record it offers "Sign Up/Sign In";
+// with one, the account's information, a message to support, the uploaded
+// files and sign-out. Below it: the application's version and the terms of
+// use and privacy policy.
+class AccountViewController : public ViewController {
     Q_OBJECT
 public:
+    struct MenuRow {
+        QString title;
+        QString iconName;
+        std::function<void()> action;
+    };
+
     explicit AccountViewController(QWidget* parent = nullptr);
 
+    StyledButton* bPrivacyPolicy = nullptr;
+    StyledButton* bTermsOfUse = nullptr;
+    QLabel* lAppVersion = nullptr;
+    QListWidget* tableView = nullptr;
+    StyledButton* bClose = nullptr;
+    // Set by the opener; the close button then reads "Done".
     bool showBackButton = false;
-    QLabel* lEmail = nullptr;
 
-    void didPressButton(const std::optional<IndexPath>& indexPath,
-                        const std::optional<QString>& buttonIdentifier) override;
-    void didCompleteAuthentication() override;
+    // The rows as the menu shows them now.
+    std::vector<MenuRow> menuRows();
+    void didSelectRow(int row);
+    void reloadData();
+
+    void actionClose();
+    void actionTermsOfUse();
+    void actionViewPrivacyPolicy();
+
+    // "1.0.0.1": the short version, a full stop and the build number.
+    static QString versionText();
 
 protected:
     void viewDidLoad() override;
+    void viewWillAppear() override;
 
 private:
-    void refresh();
+    void buildView();
+    void highlightCurrentRow();
+    void openSignUp();
+    void openAccountInfo();
+    void writeToSupport();
+    void openUploadedFiles();
     void signOut();
-    void openSignIn();
-
-    SimpleButtonTableViewCell* accountButton_ = nullptr;
-    SimpleButtonTableViewCell* closeButton_ = nullptr;
+    static void openDocument(const std::string& address);
 };
 
 }  // namespace inkvane

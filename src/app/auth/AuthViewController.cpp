@@ -1,7 +1,10 @@
 #include "app/auth/AuthViewController.h"
 
+#include "app/auth/AppleAuthLoginViewController.h"
 #include "app/auth/AuthViewControllerDelegate.h"
+#include "app/auth/AuthenticationCompletion.h"
 #include "app/auth/SignInViewController.h"
+#include "app/auth/SignOut.h"
 #include "app/auth/SignUpViewController.h"
 #include "app/kit/CheckableButton.h"
 #include "app/kit/CustomAlertController.h"
@@ -70,21 +73,16 @@ void AuthViewController::buildView()
     tfPassword->setPlaceholderText(tr("Password"));
     tfPassword->setShowsHiddenPasswordToggle(true);
 
-    bRememberMe = new CheckableButton(card);
-    bRememberMe->setObjectName(QStringLiteral("bRememberMe"));
-    lRememberMe = new QLabel(tr("Remember me"), card);
-    bForgotPassword = linkButton(QStringLiteral("bForgotPassword"), card);
-    bForgotPassword->setText(tr("Forgot password?"));
-    auto* rememberRow = new QHBoxLayout;
-    rememberRow->addWidget(bRememberMe);
-    rememberRow->addWidget(lRememberMe);
-    rememberRow->addStretch(1);
-    rememberRow->addWidget(bForgotPassword);
+    QLayout* rememberRow = buildRememberMeRow(card);
 
     bSignUpSignIn = new StyledButton(QString(), card);
     bSignUpSignIn->setObjectName(QStringLiteral("bSignUpSignIn"));
     bSignUpSignIn->setDefault(true);
     bSignUpSignIn->setMinimumHeight(44);
+    bSignUpWithApple = new StyledButton(tr("Sign in with Apple"), card);
+    bSignUpWithApple->setObjectName(QStringLiteral("bSignUpWithApple"));
+    bSignUpWithApple->setBlack(true);
+    bSignUpWithApple->setMinimumHeight(44);
     bSwitchSignInSignUp = linkButton(QStringLiteral("bSwitchSignInSignUp"), card);
     bSkip = linkButton(QStringLiteral("bSkip"), card);
     bSkip->setText(tr("Skip"));
@@ -97,8 +95,10 @@ void AuthViewController::buildView()
     layout->addWidget(tfEmail);
     layout->addWidget(tfPassword);
     layout->addLayout(rememberRow);
+    layout->addWidget(lKeyringNotice);
     layout->addSpacing(4);
     layout->addWidget(bSignUpSignIn);
+    layout->addWidget(bSignUpWithApple);
     layout->addWidget(bSwitchSignInSignUp);
     layout->addWidget(bSkip);
 
@@ -108,17 +108,47 @@ void AuthViewController::buildView()
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch(1);
 
-    connect(bSignUpSignIn, &StyledButton::clicked, this, &AuthViewController::actionSignUpSignIn);
-    connect(tfPassword, &StyledTextField::returnPressed, this, &AuthViewController::actionSignUpSignIn);
+    connect(bSignUpSignIn, &StyledButton::clicked, this, [this] { actionSignUpSignIn(bSignUpSignIn); });
+    connect(bSignUpWithApple, &StyledButton::clicked, this, [this] { actionSignUpSignIn(bSignUpWithApple); });
+    connect(tfPassword, &StyledTextField::returnPressed, this, [this] { actionSignUpSignIn(tfPassword); });
     connect(bForgotPassword, &StyledButton::clicked, this, &AuthViewController::actionForgotPassword);
     connect(bSwitchSignInSignUp, &StyledButton::clicked, this, &AuthViewController::actionSwitchSignInSignUp);
     connect(bSkip, &StyledButton::clicked, this, &AuthViewController::actionSkip);
 }
 
+// Remembering is the default. A remembered sign-in goes to the desktop's
+// keyring, which may first ask for its own password: the line below says
+// so before it happens.
+QLayout* AuthViewController::buildRememberMeRow(QWidget* card)
+{
+    bRememberMe = new CheckableButton(card);
+    bRememberMe->setObjectName(QStringLiteral("bRememberMe"));
+    bRememberMe->setSelected(true);
+    lRememberMe = new QLabel(tr("Remember me"), card);
+    lRememberMe->setBuddy(bRememberMe);
+    bForgotPassword = linkButton(QStringLiteral("bForgotPassword"), card);
+    bForgotPassword->setText(tr("Forgot password?"));
+    lKeyringNotice = new QLabel(tr("Kept in your desktop's keyring, which may ask for its password."), card);
+    lKeyringNotice->setObjectName(QStringLiteral("lKeyringNotice"));
+    lKeyringNotice->setWordWrap(true);
+    lKeyringNotice->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(Palette::placeholderGray().name()));
+    QSizePolicy keepsItsPlace = lKeyringNotice->sizePolicy();
+    keepsItsPlace.setRetainSizeWhenHidden(true);
+    lKeyringNotice->setSizePolicy(keepsItsPlace);
+    connect(bRememberMe, &CheckableButton::toggled, lKeyringNotice, &QLabel::setVisible);
+    auto* row = new QHBoxLayout;
+    row->addWidget(bRememberMe);
+    row->addWidget(lRememberMe);
+    row->addStretch(1);
+    row->addWidget(bForgotPassword);
+    return row;
+}
+
 void AuthViewController::viewDidLoad()
 {
-    setMinimumSize(460, 520);
+    setMinimumSize(460, 560);
     bSkip->setVisible(showsSkip);
+    bSignUpWithApple->setVisible(FirebaseAuthManager::shared().canSignInWithApple());
     lTitle_->setText(navigationTitle());
     bSignUpSignIn->setText(isSignIn() ? tr("Sign In") : tr("Sign Up"));
     bSwitchSignInSignUp->setText(isSignIn() ? tr("New here? Create an account") : tr("Have an account? Sign in"));
@@ -133,8 +163,13 @@ void AuthViewController::viewDidAppear()
         runFinishingCheck();
 }
 
-void AuthViewController::actionSignUpSignIn()
+void AuthViewController::actionSignUpSignIn(QObject* sender)
 {
+    FirebaseAuthManager::shared().setRemembersSignIn(bRememberMe->isSelected());
+    if (sender == bSignUpWithApple) {
+        signInWithApple();
+        return;
+    }
     const QString email = tfEmail->text();
     const QString password = tfPassword->text();
     QPointer<AuthViewController> self(this);
@@ -151,6 +186,15 @@ void AuthViewController::actionSignUpSignIn()
                 self->signUpDidComplete(error);
         });
     }
+}
+
+void AuthViewController::signInWithApple()
+{
+    auto* apple = instantiateScreen<AppleAuthLoginViewController>(ScreenGroup::Auth);
+    if (!apple)
+        return;
+    apple->delegate = this;
+    present(apple, true);
 }
 
 void AuthViewController::signInDidComplete(const std::optional<CloudError>& error)
@@ -185,49 +229,7 @@ void AuthViewController::signUpDidComplete(const std::optional<CloudError>& erro
         return;
     FirebaseManager::shared().fetchCurrentUser([self](const auto& user, const auto& loadError) {
         if (self)
-            self->completeAuthentication(user, loadError);
-    });
-}
-
-// A user document that does not exist yet is created; a load that failed
-// for any other reason is reported and never replaces the stored one.
-void AuthViewController::completeAuthentication(const std::optional<FirebaseUser>& user,
-                                                const std::optional<CloudError>& error)
-{
-    if (user) {
-        FirebaseManager::shared().currentUser = user;
-        hideLoadingOverlay(nullptr);
-        didLoadUserRecord();
-        return;
-    }
-    if (error && error->isNotFound()) {
-        createUserRecord();
-        return;
-    }
-    hideLoadingOverlay(nullptr);
-    presentOkAlert(QStringLiteral("Error"), error ? error->localizedDescription() : QString());
-}
-
-void AuthViewController::createUserRecord()
-{
-    QPointer<AuthViewController> self(this);
-    FirebaseManager::shared().createNewFirebaseUser([self](const auto& record, const auto& error) {
-        if (!self)
-            return;
-        hideLoadingOverlay(nullptr);
-        if (error) {
-            self->presentOkAlert(error->localizedDescription(), QString(), [self] {
-                if (!self)
-                    return;
-                self->authenticationDidEnd();
-                self->dismiss(true);
-            });
-            return;
-        }
-        if (!record)
-            return;
-        FirebaseManager::shared().currentUser = record;
-        self->didCreateUserRecord();
+            AuthenticationCompletion::complete(user, loadError, self, self);
     });
 }
 
@@ -256,10 +258,7 @@ void AuthViewController::runFinishingCheck()
                 });
                 return;
             }
-            try {
-                FirebaseManager::shared().signOut();
-            } catch (const CloudError&) {
-            }
+            SignOut::ignoringFailure();
             QTimer::singleShot(0, self, [self, error] {
                 hideLoadingOverlay(nullptr);
                 if (error)
@@ -271,6 +270,9 @@ void AuthViewController::runFinishingCheck()
 
 void AuthViewController::closeAndNotify()
 {
+    if (closing_)
+        return;
+    closing_ = true;
     AuthViewControllerDelegate* listener = delegate;
     dismiss(true, [listener] {
         if (listener)
@@ -332,15 +334,21 @@ void AuthViewController::actionSwitchSignInSignUp()
     AuthViewController* other = makeOtherMode();
     if (!other)
         return;
-    QPointer<AuthViewController> shown(other);
-    const QString email = tfEmail->text();
-    const QString password = tfPassword->text();
-    present(other, true, [shown, email, password] {
-        if (!shown)
-            return;
-        shown->tfEmail->setText(email);
-        shown->tfPassword->setText(password);
-    });
+    other->showsSkip = showsSkip;
+    other->tfEmail->setText(tfEmail->text());
+    other->tfPassword->setText(tfPassword->text());
+    present(other, true);
+}
+
+// Skipping leaves every sign-in screen of this flow at once, back to the
+// screen that opened the first.
+void AuthViewController::actionSkip()
+{
+    ViewController* first = this;
+    while (auto* beneath = qobject_cast<AuthViewController*>(first->presentingViewController()))
+        first = beneath;
+    if (ViewController* opener = first->presentingViewController())
+        opener->dismiss(true);
 }
 
 }  // namespace inkvane

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/auth/AuthDelegate.h"
 #include "app/kit/ViewController.h"
 #include "cloud/CloudError.h"
-#include "cloud/FirebaseUser.h"
 
 #include <optional>
 
 class QLabel;
+class QLayout;
 
 namespace inkvane {
 
@@ -15,10 +16,12 @@ class CheckableButton;
 class StyledButton;
 class StyledTextField;
 
-// Sign-in and sign-up by e-mail and password: the common screen of the two
-// modes, which are its two subclasses. After a successful authentication
-// it loads (or creates) the user record, closes, and tells its delegate.
-class AuthViewController : public ViewController {
+// Sign-in and sign-up by e-mail and password or with Apple: the common
+// screen of the two modes, which are its two subclasses. After a successful
+// authentication it loads (or creates) the user record, closes, and tells
+// its delegate. Each time it appears (uncovered too) while an account is
+// signed in, its finishing check closes it once the user record is there.
+class AuthViewController : public ViewController, public AuthDelegate {
     Q_OBJECT
 public:
     StyledTextField* tfEmail = nullptr;
@@ -26,21 +29,28 @@ public:
     StyledButton* bForgotPassword = nullptr;
     CheckableButton* bRememberMe = nullptr;
     StyledButton* bSignUpSignIn = nullptr;
+    // Shown only when a Sign in with Apple provider that can work is there.
+    StyledButton* bSignUpWithApple = nullptr;
     StyledButton* bSkip = nullptr;
     StyledButton* bSwitchSignInSignUp = nullptr;
     QLabel* lRememberMe = nullptr;
+    // Why the desktop may ask for the keyring's password.
+    QLabel* lKeyringNotice = nullptr;
     AuthViewControllerDelegate* delegate = nullptr;
+    // Skip closes the sign-in screens and goes back to where they were
+    // opened; not offered where a sign-in is required.
     bool showsSkip = true;
 
-    void actionSignUpSignIn();
+    // From bSignUpWithApple: Sign in with Apple; otherwise the mode's action.
+    void actionSignUpSignIn(QObject* sender = nullptr);
     void actionForgotPassword();
     void actionSwitchSignInSignUp();
-    void actionSkip() {}
+    void actionSkip();
 
-    // What a finished authentication step reports.
-    void authenticationDidEnd() { runFinishingCheck(); }
-    void didCreateUserRecord() { runFinishingCheck(); }
-    void didLoadUserRecord() { runFinishingCheck(); }
+    // AuthDelegate: each runs the finishing check.
+    void authenticationDidEnd() override { runFinishingCheck(); }
+    void didCreateUserRecord() override { runFinishingCheck(); }
+    void didLoadUserRecord() override { runFinishingCheck(); }
 
 protected:
     enum class Mode { SignIn, SignUp };
@@ -52,12 +62,12 @@ protected:
 
 private:
     void buildView();
+    QLayout* buildRememberMeRow(QWidget* card);
     bool isSignIn() const { return mode_ == Mode::SignIn; }
     bool isSignUp() const { return mode_ == Mode::SignUp; }
+    void signInWithApple();
     void signInDidComplete(const std::optional<CloudError>& error);
     void signUpDidComplete(const std::optional<CloudError>& error);
-    void completeAuthentication(const std::optional<FirebaseUser>& user, const std::optional<CloudError>& error);
-    void createUserRecord();
     void runFinishingCheck();
     void closeAndNotify();
     void sendPasswordReset(const QString& email);
@@ -65,6 +75,9 @@ private:
 
     const Mode mode_;
     QLabel* lTitle_ = nullptr;
+    // Set once the screen has started to close after a completed sign-in,
+    // so that a later finishing check does not notify a second time.
+    bool closing_ = false;
 };
 
 }  // namespace inkvane

@@ -19,6 +19,7 @@
 #include "app/pickers/ColorPickerViewController.h"
 #include "app/pickers/GoogleFontsViewController.h"
 #include "app/pickers/ImagePickerManager.h"
+#include "app/shell/RatingOffer.h"
 #include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseImageManager.h"
 #include "cloud/FirebaseManager.h"
@@ -609,12 +610,14 @@ void SignatureEditViewController::afterUnreachableImagesNotice(std::function<voi
 
 void SignatureEditViewController::copyHtml()
 {
+    RatingOffer::recordExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->copyHtml(*editor.signature); });
 }
 
 void SignatureEditViewController::copyFormatted()
 {
+    RatingOffer::recordExport();
     afterUnreachableImagesNotice([](SignatureEditViewController& editor) {
         editor.copyFormattedHtml(QString::fromStdString(HtmlGenerator::generateHtml(*editor.signature)));
     });
@@ -622,12 +625,14 @@ void SignatureEditViewController::copyFormatted()
 
 void SignatureEditViewController::exportJson()
 {
+    RatingOffer::recordExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->exportJson(*editor.signature); });
 }
 
 void SignatureEditViewController::copyHtmlWithEmbeddedImages()
 {
+    RatingOffer::recordExport();
     if (signature)
         exporter_->copyHtmlWithEmbeddedImages(*signature);
 }
@@ -638,6 +643,7 @@ void SignatureEditViewController::copyFormattedWithEmbeddedImages()
 {
     if (!signature)
         return;
+    RatingOffer::recordExport();
     QPointer<SignatureEditViewController> self(this);
     exporter_->withEmbeddedImages(*signature, [self](const Signature& embedded) {
         if (self)

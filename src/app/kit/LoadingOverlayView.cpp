@@ -21,15 +21,12 @@ LoadingOverlayView::LoadingOverlayView(QWidget* window)
     loadingActivityIndicator_->setColor(Qt::white);
     loadingActivityIndicator_->setHidesWhenStopped(false);
     loadingActivityIndicator_->startAnimating();
-    setGeometry(window->rect());
     window->installEventFilter(this);
     raise();
 }
 
 bool LoadingOverlayView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
     if (watched == parentWidget() && event->type() == QEvent::ChildAdded)
         raise();
     return QWidget::eventFilter(watched, event);

@@ -8,7 +8,7 @@ class ActivityIndicator;
 
 // What the loading overlay shows: the window beneath dimmed by black at
 // 35 %, an optional dark blur layer, and a large white spinner in the
-// middle. It covers its whole window, follows its size, and takes every
+// middle. It stays above everything else in its window and takes every
 // click meant for what lies beneath.
 class LoadingOverlayView : public QWidget {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "app/kit/LoadingViewController.h"
 
 #include "app/kit/LoadingOverlayView.h"
+#include "app/kit/WindowCover.h"
 
-#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -49,6 +49,7 @@ void LoadingViewController::show(QWidget* presenter, bool blurHidden, std::funct
 void LoadingViewController::present(QWidget* presenter, bool blurHidden)
 {
     view_ = new LoadingOverlayView(presenter->window());
+    WindowCover::install(view_);
     view_->blurEffectView()->setVisible(!blurHidden);
     auto* opacity = new QGraphicsOpacityEffect(view_);
     opacity->setOpacity(0.0);
@@ -57,7 +58,6 @@ void LoadingViewController::present(QWidget* presenter, bool blurHidden)
     view_->setFocus();
     appeared_ = false;
     dismissing_ = false;
-    qApp->installEventFilter(this);
     fadeTo(1.0, [this] { didAppear(); });
 }
 
@@ -107,7 +107,6 @@ void LoadingViewController::didAppear()
 
 void LoadingViewController::didDisappear()
 {
-    qApp->removeEventFilter(this);
     if (view_)
         view_->deleteLater();
     view_ = nullptr;
@@ -117,32 +116,6 @@ void LoadingViewController::didDisappear()
     completeDismissing = nullptr;
     if (completion)
         completion();
-}
-
-bool LoadingViewController::isInCoveredWindow(QObject* object) const
-{
-    auto* widget = qobject_cast<QWidget*>(object);
-    return view_ && widget && widget->window() == view_->window();
-}
-
-// Keys and shortcuts do not reach the covered window while the overlay is
-// up; clicks already land on the overlay itself.
-bool LoadingViewController::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::Shortcut:
-        return view_ != nullptr;
-    case QEvent::ShortcutOverride:
-        if (!view_)
-            return false;
-        event->accept();
-        return true;
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return isInCoveredWindow(watched);
-    default:
-        return false;
-    }
 }
 
 void showLoadingOverlay(QWidget* presenter, bool blurHidden, std::function<void()> then)

@@ -46,16 +46,12 @@ public:
     // turn of the event loop (tests).
     static void setTransitionDuration(int milliseconds);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     LoadingViewController() = default;
     void present(QWidget* presenter, bool blurHidden);
     void fadeTo(qreal opacity, std::function<void()> finished);
     void didAppear();
     void didDisappear();
-    bool isInCoveredWindow(QObject* object) const;
 
     QPointer<LoadingOverlayView> view_;
     QPointer<QPropertyAnimation> fade_;

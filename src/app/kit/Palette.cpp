@@ -58,4 +58,10 @@ const QColor& Palette::systemBlue()
     return colour;
 }
 
+const QColor& Palette::destructiveRed()
+{
+    static const QColor colour(0xC6, 0x28, 0x28);
+    return colour;
+}
+
 }  // namespace inkvane

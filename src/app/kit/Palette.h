@@ -16,6 +16,8 @@ public:
     static const QColor& iconGray();         // #3D4650: account menu icons
     // The desktop's stand-in for the system blue of alerts and row actions.
     static const QColor& systemBlue();
+    // The desktop's stand-in for the system red of destructive buttons.
+    static const QColor& destructiveRed();
 };
 
 }  // namespace inkvane

@@ -35,8 +35,16 @@ void StyledButton::setCornerRadius(qreal radius)
     update();
 }
 
+void StyledButton::setColorOverride(const QColor& colour)
+{
+    colorOverride_ = colour;
+    update();
+}
+
 QColor StyledButton::mainColour() const
 {
+    if (colorOverride_)
+        return *colorOverride_;
     if (secondaryColor_)
         return Palette::accentBlue();
     if (black_)

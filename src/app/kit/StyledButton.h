@@ -36,6 +36,9 @@ public:
     void setOverrideFontSize(qreal points);
     // Used unless `bordered` rounds the ends.
     void setCornerRadius(qreal radius);
+    // A colour of the screen's own instead of the flags' (red for a
+    // destructive button).
+    void setColorOverride(const QColor& colour);
 
     Look look() const;
     QSize sizeHint() const override;
@@ -56,6 +59,7 @@ private:
     bool bordered_ = false;
     qreal overrideFontSize_ = 16;
     qreal cornerRadius_ = 8;
+    std::optional<QColor> colorOverride_;
 };
 
 }  // namespace inkvane

@@ -4,6 +4,7 @@
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/ModalSheet.h"
 #include "app/kit/NavigationViewController.h"
+#include "app/kit/WindowCover.h"
 #include "core/DebugLog.h"
 
 #include <QApplication>
@@ -90,6 +91,10 @@ void ViewController::present(ViewController* screen, bool, std::function<void()>
 
 void ViewController::showPresented(ViewController* screen)
 {
+    if (screen->modalPresentationStyle == ModalPresentationStyle::OverFullScreen) {
+        showOverWindow(screen);
+        return;
+    }
     QWidget* context =
         screen->modalPresentationStyle == ModalPresentationStyle::OverCurrentContext ? presentationContext() : nullptr;
     if (context) {
@@ -101,6 +106,17 @@ void ViewController::showPresented(ViewController* screen)
     auto* sheet = new ModalSheet(screen, window());
     screen->host_ = sheet;
     sheet->open();
+}
+
+// A screen presented over the full screen lies in its presenter's window
+// itself, covering it, instead of in a sheet.
+void ViewController::showOverWindow(ViewController* screen)
+{
+    screen->setParent(window());
+    WindowCover::install(screen);
+    screen->show();
+    screen->raise();
+    screen->setFocus();
 }
 
 bool ViewController::isPresentedInContext() const
@@ -120,24 +136,35 @@ void ViewController::dismiss(bool, std::function<void()> completion)
 }
 
 // Closes this presented screen and whatever it presents in turn, topmost
-// first.
-void ViewController::closeSheetChain(std::function<void()> completion)
+// first. Once it has gone, the completion runs and the presenter, uncovered
+// again, is told it appears (unless it is closing too, or this screen lay
+// beside its content rather than over it).
+void ViewController::closeSheetChain(std::function<void()> completion, bool uncoverPresenter)
 {
     if (presented_)
-        presented_->closeSheetChain({});
+        presented_->closeSheetChain({}, false);
     notifyWillDisappear();
+    QPointer<ViewController> uncovered = uncoverPresenter && !isPresentedInContext() ? presenting_ : nullptr;
     if (presenting_)
         presenting_->presented_ = nullptr;
     presenting_ = nullptr;
     QWidget* host = host_;
     if (host)
         host->hide();
-    QTimer::singleShot(0, this, [this, host, completion = std::move(completion)] {
+    else
+        hide();
+    QTimer::singleShot(0, this, [this, host, uncovered, completion = std::move(completion)] {
         notifyDidDisappear();
         if (host)
             host->deleteLater();
+        else
+            deleteLater();
         if (completion)
             completion();
+        if (uncovered && !uncovered->presentedViewController()) {
+            uncovered->notifyWillAppear();
+            uncovered->notifyDidAppear();
+        }
     });
 }
 

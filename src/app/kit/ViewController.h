@@ -23,14 +23,16 @@ class NavigationViewController;
 class ViewController : public QWidget {
     Q_OBJECT
 public:
-    enum class ModalPresentationStyle { Automatic, FullScreen, OverCurrentContext };
+    enum class ModalPresentationStyle { Automatic, FullScreen, OverCurrentContext, OverFullScreen };
 
     explicit ViewController(QWidget* parent = nullptr);
     ~ViewController() override;
 
     // A full-screen sheet cannot be closed by Escape or the window's close
     // button, only by the screen itself. A screen over the current context
-    // appears in the presenter's `presentationContext` when it offers one.
+    // appears in the presenter's `presentationContext` when it offers one; a
+    // screen over the full screen covers its presenter's window without a
+    // sheet of its own.
     ModalPresentationStyle modalPresentationStyle = ModalPresentationStyle::Automatic;
 
     QString navigationTitle() const { return navigationTitle_; }
@@ -54,7 +56,8 @@ public:
     // next one presented.
     void present(ViewController* screen, bool animated = true, std::function<void()> completion = {});
     // Closes the screen this one presents, or else this screen if it was
-    // presented. The completion runs once it is gone.
+    // presented. The completion runs once it is gone; then the screen
+    // beneath, uncovered, is told it will and did appear.
     void dismiss(bool animated = true, std::function<void()> completion = {});
     ViewController* presentedViewController() const { return presented_; }
     ViewController* presentingViewController() const { return presenting_; }
@@ -100,10 +103,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // Puts `screen` into its sheet or panel and shows it.
+    // Puts `screen` into its sheet or panel, or over the window, and shows it.
     void showPresented(ViewController* screen);
+    void showOverWindow(ViewController* screen);
     bool isPresentedInContext() const;
-    void closeSheetChain(std::function<void()> completion);
+    void closeSheetChain(std::function<void()> completion, bool uncoverPresenter = true);
 
     QString navigationTitle_;
     QList<QAction*> leadingBarActions_;

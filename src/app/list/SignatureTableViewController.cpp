@@ -104,6 +104,7 @@ void SignatureTableViewController::observeSignOut()
     FirebaseManager::shared().signOutObservers.push_back(NotificationObserver::make([self] {
         if (!self)
             return;
+        self->loadedUserId_.reset();
         QTimer::singleShot(0, self, [self] {
             self->tableView->reloadData();
             QTimer::singleShot(signOutReloadDelayMs, self, [self] { self->loadSignatures(); });
@@ -111,12 +112,20 @@ void SignatureTableViewController::observeSignOut()
     }));
 }
 
+// Later appearances (back from the editor, or uncovered when a screen the
+// list presented has closed) load again only when the account changed
+// meanwhile: signed in elsewhere as someone else, or signed out, which asks
+// for a sign-in.
 void SignatureTableViewController::viewDidAppear()
 {
-    if (!firstPresentation)
+    if (firstPresentation) {
+        firstPresentation = false;
+        loadUserThenSignatures();
         return;
-    firstPresentation = false;
-    loadUserThenSignatures();
+    }
+    const auto& user = FirebaseManager::shared().currentUser;
+    if (!user || user->id != loadedUserId_)
+        loadSignatures();
 }
 
 void SignatureTableViewController::didCompleteAuthentication()
@@ -143,6 +152,7 @@ void SignatureTableViewController::loadSignatures()
         presentSignUp();
         return;
     }
+    loadedUserId_ = FirebaseManager::shared().currentUser->id;
     showLoadingOverlay(this, true, nullptr);
     unansweredReads_ = 2;
     QPointer<SignatureTableViewController> self(this);
@@ -156,8 +166,12 @@ void SignatureTableViewController::loadSignatures()
     });
 }
 
+// While another screen lies over the list the request waits: the list asks
+// again when it is uncovered.
 void SignatureTableViewController::presentSignUp()
 {
+    if (presentedViewController())
+        return;
     auto* signUp = instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true);
     if (!signUp)
         return;

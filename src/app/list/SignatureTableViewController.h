@@ -90,6 +90,8 @@ private:
     static QString nameOf(const Signature& signature);
 
     int unansweredReads_ = 0;
+    // The account whose signatures the list last loaded.
+    std::optional<std::string> loadedUserId_;
 };
 
 }  // namespace inkvane

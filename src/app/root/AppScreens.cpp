@@ -1,9 +1,11 @@
 #include "app/root/AppScreens.h"
 
+#include "app/account/AccountInfoViewController.h"
 #include "app/account/AccountViewController.h"
-#include "app/editor/EditorScreens.h"
+#include "app/auth/AppleAuthLoginViewController.h"
 #include "app/auth/SignInViewController.h"
 #include "app/auth/SignUpViewController.h"
+#include "app/editor/EditorScreens.h"
 #include "app/kit/ScreenFactory.h"
 #include "app/list/SignatureTableViewController.h"
 
@@ -14,7 +16,9 @@ void AppScreens::registerAll()
     ScreenFactory::registerScreen<SignatureTableViewController>(ScreenGroup::Main);
     ScreenFactory::registerScreen<SignInViewController>(ScreenGroup::Auth);
     ScreenFactory::registerScreen<SignUpViewController>(ScreenGroup::Auth);
+    ScreenFactory::registerScreen<AppleAuthLoginViewController>(ScreenGroup::Auth);
     ScreenFactory::registerScreen<AccountViewController>(ScreenGroup::Account);
+    ScreenFactory::registerScreen<AccountInfoViewController>(ScreenGroup::Account);
     EditorScreens::registerAll();
 }
 

@@ -4,6 +4,8 @@
 #include "app/kit/BundleVersions.h"
 #include "app/kit/ImageAssets.h"
 #include "app/kit/NavigationViewController.h"
+#include "app/shell/RateQueryViewController.h"
+#include "app/shell/RatingOffer.h"
 #include "cloud/FirebaseManager.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@ MainWindow::MainWindow(ViewController* rootScreen, QWidget* parent)
     setMinimumSize(720, 480);
     buildMenus();
     connect(navigation_, &ViewController::commandsChanged, this, &MainWindow::updateCommands);
+    connect(navigation_, &NavigationViewController::topViewControllerChanged, this, &MainWindow::offerRatingWhenBackHome);
     connect(navigation_, &ViewController::navigationItemChanged, this, [this] {
         const QString title = navigation_->navigationTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Inkvane") : title + QStringLiteral(" — Inkvane"));
@@ -81,6 +84,8 @@ void MainWindow::buildMenus()
                QKeySequence::HelpContents);
     addCommand(help, MenuCommand::Tips, tr("&Tips"), QStringLiteral("actionTips"),
                QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    QAction* rate = help->addAction(tr("&Rate Inkvane…"), this, &MainWindow::showRating);
+    rate->setObjectName(QStringLiteral("actionRate"));
     help->addSeparator();
     QAction* about = help->addAction(tr("&About Inkvane"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("actionAbout"));
@@ -112,6 +117,22 @@ void MainWindow::showAbout()
     const QString version = BundleVersions::releaseVersionNumber().value_or(QStringLiteral("?"));
     const QString build = BundleVersions::buildVersionNumber().value_or(QStringLiteral("?"));
     navigation_->presentOkAlert(tr("Inkvane"), tr("Version %1 (build %2)\nDesign HTML e-mail signatures.").arg(version, build));
+}
+
+void MainWindow::showRating()
+{
+    topmostScreen(navigation_)->present(new RateQueryViewController, true);
+}
+
+// Back on the list after the editor is a calm moment to ask, now and then.
+void MainWindow::offerRatingWhenBackHome()
+{
+    if (navigation_->viewControllers().size() != 1)
+        return;
+    QTimer::singleShot(ratingOfferDelay, this, [this] {
+        if (navigation_->viewControllers().size() == 1)
+            RatingOffer::offerIfDue(navigation_->topViewController());
+    });
 }
 
 void MainWindow::restoreWindowState()

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <chrono>
+
 class QAction;
 class QMenu;
 
@@ -26,6 +28,8 @@ public:
     QAction* commandAction(MenuCommand command) const { return commandActions_.value(command); }
 
     static constexpr QSize initialSize{1200, 800};
+    // How long after the list is back on top the rating may offer itself.
+    static constexpr std::chrono::milliseconds ratingOfferDelay{600};
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +43,8 @@ private:
     void restoreWindowState();
     void saveWindowState() const;
     void showAbout();
+    void showRating();
+    void offerRatingWhenBackHome();
     bool holdCloseForPendingSaves();
 
     NavigationViewController* navigation_;
