@@ -71,13 +71,13 @@ protected:
         signature.entries.back().detailText = text;
         EXPECT_FALSE(backend.awaitError([&](auto done) { FirebaseManager::shared().addEmailSignature(signature, done); }));
     }
-    void uploadImage(int slot)
+    // Into the current user's next free slot.
+    void uploadImage()
     {
         QImage image(40, 40, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        const std::string path = "users/" + FirebaseManager::shared().currentUser->id + "/images/" + std::to_string(slot);
         bool uploaded = false;
-        FirebaseImageManager::shared().uploadImage(image, path, nullptr, [&](auto) { uploaded = true; });
+        FirebaseImageManager::shared().uploadImage(image, nullptr, [&](auto) { uploaded = true; });
         ASSERT_TRUE(waitUntil([&] { return uploaded; }, 10000));
     }
     AccountViewController* openAccount()
@@ -214,8 +214,8 @@ TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndASignInAsAnotherAccountRe
 
     openListAs("ned@example.com", "Ned's");
     const std::string uid = FirebaseManager::shared().currentUser->id;
-    uploadImage(1);
-    uploadImage(2);
+    uploadImage();
+    uploadImage();
     auto store = backend.store();
     ASSERT_EQ(store.filesAt("users/" + uid).size(), 2u);
 
