@@ -23,13 +23,23 @@
 namespace inkvane {
 namespace {
 
+// The name of the stored file a download address points at
+// (".../o/icons%2Ffacebook-dark.png?alt=media&token=..." gives
+// "facebook-dark.png"): the search looks there, since the rest of the
+// address (host, bucket, token) would match nearly any short text.
+QString fileNameOf(const QUrl& url)
+{
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 std::vector<ImageDownload> matching(const std::vector<ImageDownload>& images, const QString& text)
 {
     if (text.isEmpty())
         return images;
     std::vector<ImageDownload> found;
     for (const ImageDownload& image : images) {
-        if (image.imageData.url.toString().contains(text, Qt::CaseInsensitive))
+        if (fileNameOf(image.imageData.url).contains(text, Qt::CaseInsensitive))
             found.push_back(image);
     }
     return found;

@@ -173,7 +173,7 @@ TEST_F(IconLibraryTest, AnImageChosenFromPreviousUploadsBecomesTheLogo)
     EXPECT_FALSE(editor->signature->entries[0].iconUrl);
 }
 
-TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByAddressWhateverTheCase)
+TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByFileNameWhateverTheCase)
 {
     importIcons({"facebook.png", "Facebook-round.png", "mail.png"});
     uploadOwnImage(1);
@@ -188,6 +188,11 @@ TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByAddressWhateverTheCase)
 
     search->clear();
     EXPECT_EQ(header(library, 1), "Default Assets (3)");
+
+    for (const char* partOfEveryAddress : {"http", "127.0.0.1", "appspot", "icons", "alt=media", "token"}) {
+        search->setText(QString::fromLatin1(partOfEveryAddress));
+        EXPECT_EQ(library->numberOfItems(1), 0) << partOfEveryAddress << " is in no icon's name";
+    }
 }
 
 TEST_F(IconLibraryTest, OwnImagesOnlyShowNoDefaultSection)
