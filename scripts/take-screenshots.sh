@@ -27,6 +27,7 @@ trap cleanup EXIT
 source "$root/scripts/lib/private-desktop.sh"
 
 start_server "$bin/inkvane-server" "$work/server" "$work/server.log"
+"$bin/inkvane-server" seed --data "$work/server" --port "$server_port" >/dev/null
 enter_private_home "$work/home"
 printf 'a-good-password\n' >"$work/password"
 "$bin/inkvane-cli" signup --email screenshots@example.com --password-file "$work/password" >/dev/null
