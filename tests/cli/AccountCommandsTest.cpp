@@ -1,9 +1,9 @@
-#include "cli/CliApplication.h"
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/RestClient.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
+#include "tests/cli/InProcessCli.h"
 #include "tests/cloud/EventLoop.h"
 #include "tests/cloud/TestBackend.h"
 
@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace inkvane {
 namespace {
 
@@ -21,11 +19,7 @@ namespace {
 // signed-in session lives in memory across the commands of one test.
 class AccountCommandsTest : public ::testing::Test {
 protected:
-    struct Result {
-        int status;
-        std::string out;
-        std::string err;
-    };
+    using Result = testing::CliOutcome;
 
     void SetUp() override
     {
@@ -33,15 +27,7 @@ protected:
         FileText::writeAtomically(passwordFile, "secret-1\n");
     }
 
-    Result run(std::vector<std::string> arguments)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        CliApplication application(out, err);
-        application.setAccountServicesSetUp([] {});
-        const int status = application.run(std::move(arguments));
-        return {status, out.str(), err.str()};
-    }
+    Result run(std::vector<std::string> arguments) { return testing::runCliInProcess(std::move(arguments)); }
     std::string path(const std::string& name) const { return folder.filePath(QString::fromStdString(name)).toStdString(); }
     std::string writeSignature(const Signature& signature)
     {

@@ -1,12 +1,12 @@
 // inkvane-cli install and uninstall, in this process, on a home folder of
 // the test's own, with the signature's logo uploaded to a real
 // inkvane-server on the loopback interface (so that it has to be embedded).
-#include "cli/CliApplication.h"
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/JpegCompressor.h"
 #include "mailclients/KeyFile.h"
 #include "mailclients/MozillaPrefsFile.h"
 #include "model/SignatureEncoder.h"
+#include "tests/cli/InProcessCli.h"
 #include "tests/cloud/Await.h"
 #include "tests/cloud/TestBackend.h"
 #include "tests/mailclients/MailClientHomes.h"
@@ -16,8 +16,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 namespace inkvane {
 namespace {
 
@@ -26,11 +24,7 @@ using Outcome = std::optional<CloudError>;
 
 class InstallCommandsTest : public ::testing::Test {
 protected:
-    struct Result {
-        int status;
-        std::string out;
-        std::string err;
-    };
+    using Result = testing::CliOutcome;
 
     InstallCommandsTest()
         : previousHome_(qgetenv("HOME"))
@@ -44,15 +38,7 @@ protected:
     }
     ~InstallCommandsTest() override { qputenv("HOME", previousHome_); }
 
-    Result run(std::vector<std::string> arguments)
-    {
-        std::ostringstream out;
-        std::ostringstream err;
-        CliApplication application(out, err);
-        application.setAccountServicesSetUp([] {});
-        const int status = application.run(std::move(arguments));
-        return {status, out.str(), err.str()};
-    }
+    Result run(std::vector<std::string> arguments) { return testing::runCliInProcess(std::move(arguments)); }
 
     // A signature whose logo lives on the test's server, at an address
     // only this computer reaches.
