@@ -1,5 +1,6 @@
 #include "platform/WebEnginePreview.h"
 
+#include "platform/DocumentUpdateScript.h"
 #include "platform/PreviewWebPage.h"
 
 #include <QJsonDocument>
@@ -8,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace inkvane {
 
@@ -24,6 +27,13 @@ WebEnginePreview::WebEnginePreview(QWidget* parent)
     connect(view_, &QWebEngineView::loadFinished, this, &WebEnginePreview::engineDidFinishLoading);
 }
 
+// A page that goes answers the scripts still waiting with nothing; they are
+// dropped, since whoever asked may be gone too.
+WebEnginePreview::~WebEnginePreview()
+{
+    delete std::exchange(page_, nullptr);
+}
+
 namespace {
 
 const QString loadMarker = QStringLiteral("inkvane-load:");
@@ -32,12 +42,46 @@ const QString loadMarker = QStringLiteral("inkvane-load:");
 
 // The number goes in a comment after the document's end, which the parser
 // keeps outside the body: it never shows and is never copied.
+QString WebEnginePreview::numbered(const QString& html, quint64 number)
+{
+    return html + QStringLiteral("<!--") + loadMarker + QString::number(number) + QStringLiteral("-->");
+}
+
 void WebEnginePreview::loadHtml(const QString& html)
 {
-    ++loadNumber_;
+    ++documentNumber_;
+    loadPending_ = true;
+    canUpdate_ = false;
     page_->expectOwnLoad();
-    page_->setHtml(html + QStringLiteral("<!--") + loadMarker + QString::number(loadNumber_) + QStringLiteral("-->"),
-                   QUrl());
+    page_->setHtml(numbered(html, documentNumber_), QUrl());
+}
+
+// Updates reach the page in the order they were given, after the load they
+// change, so each one starts from the document the one before left.
+void WebEnginePreview::updateHtml(const QString& html)
+{
+    if (!canUpdate_) {
+        loadHtml(html);
+        return;
+    }
+    const quint64 number = ++documentNumber_;
+    runScript(DocumentUpdateScript::forHtml(numbered(html, number)),
+              [number, html, self = QPointer<WebEnginePreview>(this)](const ScriptResult& result) {
+                  if (self)
+                      self->updateDidFinish(number, html, result);
+              });
+}
+
+// An update the page could not take is loaded instead, unless a newer
+// document has been given since.
+void WebEnginePreview::updateDidFinish(quint64 number, const QString& html, const ScriptResult& result)
+{
+    if (number != documentNumber_)
+        return;
+    if (!result.error && result.value.toBool())
+        emit updatedInPlace();
+    else
+        loadHtml(html);
 }
 
 // The engine reports some loads it gave up for a newer one, and none of
@@ -45,14 +89,17 @@ void WebEnginePreview::loadHtml(const QString& html)
 // passed on.
 void WebEnginePreview::engineDidFinishLoading(bool ok)
 {
-    const quint64 newest = loadNumber_;
+    if (!loadPending_)
+        return;
+    const quint64 newest = documentNumber_;
     runScript(QStringLiteral("(function() { var last = document.lastChild;"
                              " return last && last.nodeType === 8 ? last.data : ''; })()"),
               [ok, newest, self = QPointer<WebEnginePreview>(this)](const ScriptResult& result) {
                   const bool showsNewest = result.value.toString() == loadMarker + QString::number(newest);
-                  if (!self || !showsNewest || newest != self->loadNumber_ || newest == self->reportedLoad_)
+                  if (!self || !showsNewest || newest != self->documentNumber_ || !self->loadPending_)
                       return;
-                  self->reportedLoad_ = newest;
+                  self->loadPending_ = false;
+                  self->canUpdate_ = ok;
                   emit self->loadFinished(ok);
               });
 }
@@ -60,8 +107,9 @@ void WebEnginePreview::engineDidFinishLoading(bool ok)
 void WebEnginePreview::runScript(const QString& script, ScriptCompletion completion)
 {
     page_->runJavaScript(guardedScript(script), QWebEngineScript::ApplicationWorld,
-                         [completion = std::move(completion)](const QVariant& result) {
-                             if (completion)
+                         [completion = std::move(completion), self = QPointer<WebEnginePreview>(this)](
+                             const QVariant& result) {
+                             if (completion && self && self->page_)
                                  completion(resultOf(result));
                          });
 }

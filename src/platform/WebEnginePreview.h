@@ -15,8 +15,10 @@ class WebEnginePreview : public WebPreview {
     Q_OBJECT
 public:
     explicit WebEnginePreview(QWidget* parent = nullptr);
+    ~WebEnginePreview() override;
 
     void loadHtml(const QString& html) override;
+    void updateHtml(const QString& html) override;
     void runScript(const QString& script, ScriptCompletion completion = {}) override;
     void setZoomFactor(double factor) override;
     double zoomFactor() const override;
@@ -27,14 +29,20 @@ public:
 private:
     static QString guardedScript(const QString& script);
     static ScriptResult resultOf(const QVariant& guardedResult);
+    static QString numbered(const QString& html, quint64 number);
     void engineDidFinishLoading(bool ok);
+    void updateDidFinish(quint64 number, const QString& html, const ScriptResult& result);
 
     QWebEngineView* view_;
     PreviewWebPage* page_;
-    // Counts the documents loaded; each carries its number in a comment
-    // after its end, which tells whether the page shows the newest.
-    quint64 loadNumber_ = 0;
-    quint64 reportedLoad_ = 0;
+    // Counts the documents given, loaded or updated; each carries its
+    // number in a comment after its end, which tells whether the page shows
+    // the newest.
+    quint64 documentNumber_ = 0;
+    // Whether the newest load has yet to be reported, and whether the page
+    // holds a loaded document that updates can change.
+    bool loadPending_ = false;
+    bool canUpdate_ = false;
 };
 
 }  // namespace inkvane

@@ -19,9 +19,15 @@ struct ScriptResult {
 // address; their own scripts never run and a click never navigates away.
 // Scripts the application runs through `runScript` do run.
 //
-// `loadFinished` reports the document most recently given to `loadHtml`
-// once it has loaded; a load that a newer one overtook is never reported,
-// whatever the engine says about it.
+// `loadHtml` loads a document anew; `updateHtml` changes the document
+// already shown into the one a load of the HTML would give, keeping the
+// scroll position and without a blank frame between the two, and loads it
+// when there is nothing to change yet (no document, or one still loading)
+// or the document cannot be changed into it. Documents given either way
+// follow one another: `loadFinished` reports the newest once it has
+// loaded, `updatedInPlace` once it has been shown by an update; a document
+// that a newer one overtook is never reported, whatever the engine says
+// about it.
 class WebPreview : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +36,7 @@ public:
     using QWidget::QWidget;
 
     virtual void loadHtml(const QString& html) = 0;
+    virtual void updateHtml(const QString& html) = 0;
     virtual void runScript(const QString& script, ScriptCompletion completion = {}) = 0;
     virtual void setZoomFactor(double factor) = 0;
     virtual double zoomFactor() const = 0;
@@ -37,6 +44,7 @@ public:
 
 signals:
     void loadFinished(bool ok);
+    void updatedInPlace();
 };
 
 }  // namespace inkvane

@@ -99,3 +99,129 @@ TEST_F(WebEnginePreviewTest, OfOverlappingLoadsOnlyTheNewestIsReported)
     EXPECT_EQ(run("document.getElementById('n').textContent").value.toString(), "19");
     EXPECT_EQ(run("document.body.innerText").value.toString().trimmed(), "19") << "the load number never shows";
 }
+
+namespace {
+
+// The document as markup, without the number the preview gives each one.
+const QString serializedDocument = QStringLiteral(
+    "new XMLSerializer().serializeToString(document).replace(/inkvane-load:[0-9]+/, '')");
+
+struct DocumentChange {
+    const char* what;
+    QString before;
+    QString after;
+};
+
+}  // namespace
+
+TEST_F(WebEnginePreviewTest, AnUpdateGivesTheDocumentALoadGives)
+{
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<style>%1</style>\n</head>\n<body %2>%3</body></html>");
+    const DocumentChange changes[] = {
+        {"a text", page.arg("p { color: red }", "", "<p>Ann</p>"), page.arg("p { color: red }", "", "<p>Ann Example</p>")},
+        {"the style", page.arg("p { color: red }", "", "<p>Ann</p>"), page.arg("td { padding: 4px }", "", "<p>Ann</p>")},
+        {"the body's attributes", page.arg("", "style=\"margin: 0\"", "<p>Ann</p>"),
+         page.arg("", "class=\"wide\" style=\"background: #eee\"", "<p>Ann</p>")},
+        {"attributes in another order", page.arg("", "", "<a title=\"t\" href=\"https://example.com/\">x</a>"),
+         page.arg("", "", "<a href=\"https://example.com/\" title=\"t\" style=\"color: red\">x</a>")},
+        {"rows added",
+         page.arg("", "", "<table><tr><td>1</td></tr></table>"),
+         page.arg("", "", "<table><tr><td>1</td></tr><tr><td><img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"> 2</td></tr>"
+                          "<tr><td colspan=\"2\"><hr></td></tr></table>")},
+        {"rows removed and replaced",
+         page.arg("", "", "<table><tr><td>1</td><td>2</td></tr><tr><td>3</td></tr></table><div>tail</div>"),
+         page.arg("", "", "<p>only</p><!-- a note -->text")},
+        {"svg with namespaced attributes", page.arg("", "", "<p>none</p>"),
+         page.arg("", "", "<svg xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"10\" height=\"10\">"
+                          "<use xlink:href=\"#c\"></use><circle id=\"c\" r=\"4\"></circle></svg>")},
+        {"the head", page.arg("", "", "<p>Ann</p>"),
+         QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><title>Signature</title><meta charset=\"utf-8\"></head>"
+                        "<body><p>Ann</p></body></html>")},
+        {"markup that the parser mends", page.arg("", "", "<p>Ann</p>"),
+         page.arg("", "", "<table><td>cell<p>stray</table><b><i>crossed</b></i>")},
+    };
+    for (const DocumentChange& change : changes) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(load(change.after));
+        const QString loaded = run(serializedDocument).value.toString();
+        ASSERT_TRUE(load(change.before));
+        QSignalSpy loads(&preview, &WebPreview::loadFinished);
+        QSignalSpy updates(&preview, &WebPreview::updatedInPlace);
+
+        preview.updateHtml(change.after);
+
+        ASSERT_TRUE(updates.wait(15000));
+        EXPECT_EQ(loads.size(), 0) << "updated without a load";
+        EXPECT_EQ(run(serializedDocument).value.toString().toStdString(), loaded.toStdString());
+    }
+}
+
+TEST_F(WebEnginePreviewTest, ScriptsInAnUpdateNeverRun)
+{
+    ASSERT_TRUE(load("<html><head><title>before</title></head><body><p>text</p></body></html>"));
+    QSignalSpy updates(&preview, &WebPreview::updatedInPlace);
+
+    preview.updateHtml("<html><head><title>before</title></head><body onload=\"document.title = 'onload ran'\">"
+                       "<script>document.title = 'ran';</script>"
+                       "<img src=\"x\" onerror=\"document.title = 'handler ran'\">"
+                       "<svg><script>document.title = 'svg ran';</script></svg>"
+                       "<p onclick=\"document.title = 'click ran'\" id=\"p\">text</p></body></html>");
+    ASSERT_TRUE(updates.wait(15000));
+    run("document.getElementById('p').click();");
+    QTest::qWait(300);
+
+    EXPECT_EQ(run("document.querySelectorAll('script').length").value.toInt(), 2) << "the markup is in the page";
+    EXPECT_EQ(run("document.title").value.toString(), "before");
+}
+
+TEST_F(WebEnginePreviewTest, AnUpdateKeepsTheScrollPositionAndZoom)
+{
+    const QString tall = QStringLiteral("<html><body><div style=\"height: 3000px\">%1</div></body></html>");
+    ASSERT_TRUE(load(tall.arg("first")));
+    preview.setZoomFactor(0.9);
+    run("window.scrollTo(0, 700);");
+    QSignalSpy updates(&preview, &WebPreview::updatedInPlace);
+
+    preview.updateHtml(tall.arg("second"));
+
+    ASSERT_TRUE(updates.wait(15000));
+    EXPECT_EQ(run("document.body.innerText").value.toString().trimmed(), "second");
+    EXPECT_EQ(run("window.scrollY").value.toInt(), 700);
+    EXPECT_DOUBLE_EQ(preview.zoomFactor(), 0.9);
+}
+
+// Nothing loaded yet, a load under way, or another doctype (the document's
+// mode cannot change in place): the update is loaded instead, and only the
+// newest document is reported.
+TEST_F(WebEnginePreviewTest, UpdatesThatCannotChangeTheDocumentLoadIt)
+{
+    QSignalSpy loads(&preview, &WebPreview::loadFinished);
+    QSignalSpy updates(&preview, &WebPreview::updatedInPlace);
+    preview.updateHtml("<!DOCTYPE html><html><body><p id=\"n\">first</p></body></html>");
+    preview.updateHtml("<!DOCTYPE html><html><body><p id=\"n\">second</p></body></html>");
+    ASSERT_TRUE(loads.wait(15000));
+    QTest::qWait(300);
+    EXPECT_EQ(loads.size(), 1);
+    EXPECT_EQ(updates.size(), 0);
+    EXPECT_EQ(run("document.getElementById('n').textContent").value.toString(), "second");
+
+    preview.updateHtml("<html><body><p id=\"n\">quirks</p></body></html>");
+    ASSERT_TRUE(loads.wait(15000));
+    EXPECT_EQ(updates.size(), 0);
+    EXPECT_EQ(run("document.compatMode").value.toString(), "BackCompat");
+    EXPECT_EQ(run("document.getElementById('n').textContent").value.toString(), "quirks");
+}
+
+TEST_F(WebEnginePreviewTest, OfABurstOfUpdatesOnlyTheNewestIsReported)
+{
+    ASSERT_TRUE(load("<!DOCTYPE html><html><body><p id=\"n\">start</p></body></html>"));
+    QSignalSpy loads(&preview, &WebPreview::loadFinished);
+    QSignalSpy updates(&preview, &WebPreview::updatedInPlace);
+    for (int index = 0; index < 20; ++index)
+        preview.updateHtml(QStringLiteral("<!DOCTYPE html><html><body><p id=\"n\">%1</p></body></html>").arg(index));
+    ASSERT_TRUE(updates.wait(15000));
+    QTest::qWait(500);
+    EXPECT_EQ(updates.size(), 1);
+    EXPECT_EQ(loads.size(), 0);
+    EXPECT_EQ(run("document.body.innerText").value.toString().trimmed(), "19");
+}

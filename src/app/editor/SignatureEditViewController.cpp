@@ -157,6 +157,8 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
+    connect(wkSignaturePreview_, &WebPreview::updatedInPlace, this,
+            &SignatureEditViewController::previewShowsNewest);
     connect(installedLocations_, &InstalledLocationsView::removeRequested, installFlow_,
             &SignatureInstallFlow::uninstall);
     return container;
@@ -285,24 +287,33 @@ void SignatureEditViewController::reloadPreview()
 
 void SignatureEditViewController::showInPreview(const Signature& shown)
 {
-    loadIntoPreview(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
+    updatePreview(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
 }
 
-void SignatureEditViewController::loadIntoPreview(const QString& html)
+// The page shown is updated in place, so that the preview follows typing
+// without a blank frame and stays where the user scrolled it.
+void SignatureEditViewController::updatePreview(const QString& html)
 {
     previewHtml_ = html;
-    previewLoading_ = true;
-    wkSignaturePreview_->loadHtml(html);
+    previewPending_ = true;
+    wkSignaturePreview_->updateHtml(html);
+}
+
+// A page loaded anew is zoomed and scrolled to its start once it has
+// settled; one updated in place stays as the user left it.
+void SignatureEditViewController::previewDidFinishLoading()
+{
+    previewSettleTimer_->start();
+    previewShowsNewest();
 }
 
 // The preview reports the newest document only, so this is the page the
 // form shows.
-void SignatureEditViewController::previewDidFinishLoading()
+void SignatureEditViewController::previewShowsNewest()
 {
     if (deviceWritePending_)
         QTimer::singleShot(0, this, &SignatureEditViewController::writeToDevice);
-    previewLoading_ = false;
-    previewSettleTimer_->start();
+    previewPending_ = false;
     if (formattedCopyPending_) {
         formattedCopyPending_ = false;
         previewPatienceTimer_->stop();
@@ -313,8 +324,8 @@ void SignatureEditViewController::previewDidFinishLoading()
 void SignatureEditViewController::copyFormattedHtml(const QString& html)
 {
     if (html != previewHtml_)
-        loadIntoPreview(html);
-    if (!previewLoading_) {
+        updatePreview(html);
+    if (!previewPending_) {
         exporter_->copyFormatted(*wkSignaturePreview_);
         return;
     }
@@ -638,7 +649,7 @@ void SignatureEditViewController::copyHtmlWithEmbeddedImages()
 }
 
 // The preview shows the signature with its images embedded (it looks the
-// same), and the engine copies that; the next edit loads the plain one.
+// same), and the engine copies that; the next edit shows the plain one.
 void SignatureEditViewController::copyFormattedWithEmbeddedImages()
 {
     if (!signature)

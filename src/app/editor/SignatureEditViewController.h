@@ -64,6 +64,8 @@ public:
     SignatureEditViewControllerDelegate* delegate = nullptr;
     // True while an edit waits to be written to the device.
     bool hasPendingDeviceWrite() const { return deviceWritePending_; }
+    // True once the preview shows what it was last given.
+    bool previewIsCurrent() const { return !previewPending_; }
     ChangingColorFor changingColor = ChangingColorFor::background;
 
     SignatureFormView* tableView() const override { return tableView_; }
@@ -134,8 +136,8 @@ private:
     void restoreSplitter();
     void reloadPreview();
     void showInPreview(const Signature& shown);
-    void loadIntoPreview(const QString& html);
-    // Copies the preview once it shows `html`, loading it first if needed.
+    void updatePreview(const QString& html);
+    // Copies the preview once it shows `html`, showing it first if needed.
     void copyFormattedHtml(const QString& html);
     void afterUnreachableImagesNotice(std::function<void(SignatureEditViewController&)> action);
     void giveUpFormattedCopy();
@@ -144,6 +146,7 @@ private:
     void refreshSignatureList();
     void writeToDevice();
     void previewDidFinishLoading();
+    void previewShowsNewest();
     void commitPendingEdit();
     void uploadPickedImage(const QImage& image, const std::optional<SignatureEntry>& entry);
     void recordUpload(std::int64_t slot, const QUrl& url, const std::optional<SignatureEntry>& entry);
@@ -166,10 +169,10 @@ private:
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;
-    // What the preview was last given, whether it is still loading it, and
+    // What the preview was last given, whether it has yet to show it, and
     // whether a formatted copy waits for it.
     QString previewHtml_;
-    bool previewLoading_ = false;
+    bool previewPending_ = false;
     bool formattedCopyPending_ = false;
 };
 

@@ -12,10 +12,29 @@ RecordingWebPreview::RecordingWebPreview(QWidget* parent)
 void RecordingWebPreview::loadHtml(const QString& html)
 {
     html_ = html;
-    const int load = ++loadCount_;
-    QTimer::singleShot(0, this, [this, load] {
-        if (load == loadCount_ && !holdsLoads_)
-            emit loadFinished(true);
+    ++loadCount_;
+    showsLoadedDocument_ = false;
+    const int document = ++documentCount_;
+    QTimer::singleShot(0, this, [this, document] {
+        if (document != documentCount_ || holdsLoads_)
+            return;
+        showsLoadedDocument_ = true;
+        emit loadFinished(true);
+    });
+}
+
+void RecordingWebPreview::updateHtml(const QString& html)
+{
+    if (!updatesInPlace_ || !showsLoadedDocument_) {
+        loadHtml(html);
+        return;
+    }
+    html_ = html;
+    ++inPlaceUpdateCount_;
+    const int document = ++documentCount_;
+    QTimer::singleShot(0, this, [this, document] {
+        if (document == documentCount_)
+            emit updatedInPlace();
     });
 }
 

@@ -1,36 +1,21 @@
 // Copy Formatted on the real web engine: after a burst of edits, each of
-// which loads the preview anew (the engine drops the finish of loads that
-// newer ones overtake), the copy still comes, holds the newest signature
-// and leaves nothing selected.
-#include "tests/app/editor/EditorFixture.h"
+// which updates the preview in place (only the newest update is reported),
+// the copy still comes, holds the newest signature and leaves nothing
+// selected.
+#include "tests/app/editor/WebEngineEditorTest.h"
 
-#include "platform/Platform.h"
-#include "platform/WebEnginePreview.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSignalSpy>
 
 namespace inkvane::testing {
 namespace {
 
-constexpr int patience = 20000;
-
-class FormattedCopyTest : public EditorTest {
+class FormattedCopyTest : public WebEngineEditorTest {
 protected:
-    FormattedCopyTest() { Platform::setWebPreviewFactory({}); }
-
-    WebEnginePreview& enginePreview() { return *qobject_cast<WebEnginePreview*>(editor_->wkSignaturePreview()); }
-
-    QVariant evaluate(const QString& script)
-    {
-        std::optional<ScriptResult> result;
-        enginePreview().runScript(script, [&result](const ScriptResult& answer) { result = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
-        return result ? result->value : QVariant();
-    }
-
     bool confirmed()
     {
         const auto* last = platform_.alerts().last();
@@ -47,9 +32,11 @@ protected:
 TEST_F(FormattedCopyTest, ABurstOfEditsStillEndsInACopyOfTheNewestSignature)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(6));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return evaluate("document.body.innerText").toString().contains("Entry 5"); }, patience));
+    waitForText("Entry 5");
+    waitForCurrentPreview();
     QGuiApplication::clipboard()->clear();
     QApplication::setActiveWindow(navigation_);
+    QSignalSpy loads(&enginePreview(), &WebPreview::loadFinished);
 
     // Tab through six fields, typing into each, then a quick run of edits.
     for (int row = 0; row < 6; ++row) {
@@ -75,6 +62,7 @@ TEST_F(FormattedCopyTest, ABurstOfEditsStillEndsInACopyOfTheNewestSignature)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Burst 29"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return evaluate("window.getSelection().rangeCount").toInt() == 0; }, patience))
         << "the selection is cleared after copying";
+    EXPECT_EQ(loads.size(), 0) << "every edit updated the page in place";
 }
 
 TEST_F(FormattedCopyTest, TheEmbeddedImagesCopyCarriesTheImages)

@@ -2,11 +2,9 @@
 // shows as text, no script of a page's own runs, clicking a link in the
 // preview never navigates it, and a burst of changes ends with the page of
 // the newest.
-#include "tests/app/editor/EditorFixture.h"
+#include "tests/app/editor/WebEngineEditorTest.h"
 
 #include "app/pickers/ColorPickerViewController.h"
-#include "platform/Platform.h"
-#include "platform/WebEnginePreview.h"
 
 #include <QJsonDocument>
 #include <QColorDialog>
@@ -18,39 +16,8 @@
 namespace inkvane::testing {
 namespace {
 
-constexpr int patience = 20000;
-
-class PreviewSafetyTest : public EditorTest {
+class PreviewSafetyTest : public WebEngineEditorTest {
 protected:
-    PreviewSafetyTest() { Platform::setWebPreviewFactory({}); }
-
-    WebEnginePreview& enginePreview() { return *qobject_cast<WebEnginePreview*>(editor_->wkSignaturePreview()); }
-
-    // The script's value; none while the page is being replaced.
-    std::optional<QVariant> tryEvaluate(const QString& script)
-    {
-        std::optional<ScriptResult> result;
-        enginePreview().runScript(script, [&result](const ScriptResult& answer) { result = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
-        if (!result || result->error)
-            return std::nullopt;
-        return result->value;
-    }
-
-    QVariant evaluate(const QString& script)
-    {
-        const std::optional<QVariant> value = tryEvaluate(script);
-        EXPECT_TRUE(value) << script.toStdString();
-        return value.value_or(QVariant());
-    }
-
-    void waitForText(const QString& text)
-    {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return tryEvaluate("document.body.innerText").value_or(QVariant()).toString().contains(text); },
-            patience));
-    }
-
     // A page with markup of its own: a script, an event handler and links
     // that would open elsewhere.
     static QString hostilePage()

@@ -58,6 +58,31 @@ TEST_F(SignatureEditViewControllerTest, PreviewIsZoomedAndScrolledHalfASecondAft
     EXPECT_EQ(preview().scrollsToTopLeft(), scrolls + 1);
 }
 
+// An edit changes the page shown in place: the preview stays where the
+// user put it, and the edit is written once the preview shows it.
+TEST_F(SignatureEditViewControllerTest, AnUpdateInPlaceLeavesThePreviewWhereItWas)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    preview().setUpdatesInPlace(true);
+    QTest::qWait(SignatureEditViewController::previewSettleMilliseconds + 100);
+    preview().setZoomFactor(1.5);
+    const int scrolls = preview().scrollsToTopLeft();
+    const int loads = preview().loadCount();
+
+    typeInto(entryField(0, "tfText"), "Changed");
+    EXPECT_FALSE(editor->previewIsCurrent());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->previewIsCurrent(); }));
+    QTest::qWait(SignatureEditViewController::previewSettleMilliseconds + 100);
+
+    EXPECT_EQ(preview().inPlaceUpdateCount(), 1);
+    EXPECT_EQ(preview().loadCount(), loads);
+    EXPECT_TRUE(preview().html().contains("Changed"));
+    EXPECT_EQ(preview().zoomFactor(), 1.5);
+    EXPECT_EQ(preview().scrollsToTopLeft(), scrolls);
+    EXPECT_FALSE(editor->hasPendingDeviceWrite());
+    EXPECT_EQ(storedSignatures().at(0).entries.at(0).detailText, "Changed");
+}
+
 TEST_F(SignatureEditViewControllerTest, AddingAnEntryPutsItFirstWithoutStoringOrRedrawing)
 {
     SignatureEditViewController* editor = openEditor(sampleSignature(2));
