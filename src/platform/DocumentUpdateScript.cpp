@@ -6,11 +6,13 @@
 namespace inkvane {
 namespace {
 
-// Children are matched in order: a node of the same kind is updated, one of
-// another kind is inserted as a copy from the parsed document, and what is
-// left over at the end is removed. Attributes keep the parsed order, so the
-// markup of the result is that of a load too. Template elements hold their
-// content apart from their children and are always replaced whole.
+// Children are matched in order: a node of the same kind is updated unless
+// it is equal already (compared by the engine, which is much faster than
+// walking it here), one of another kind is inserted as a copy from the
+// parsed document, and what is left over at the end is removed. Changed
+// attributes keep the parsed order, so the markup of the result is that of
+// a load too. Template elements hold their content apart from their
+// children and are always replaced whole.
 const char* const updateFunction = R"js(
 (function (html) {
     var wanted = new DOMParser().parseFromString(html, 'text/html');
@@ -52,7 +54,8 @@ const char* const updateFunction = R"js(
         var old = shown.firstChild;
         for (var child = model.firstChild; child; child = child.nextSibling) {
             if (old && sameKind(old, child)) {
-                update(old, child);
+                if (!old.isEqualNode(child))
+                    update(old, child);
                 old = old.nextSibling;
             } else {
                 shown.insertBefore(document.importNode(child, true), old);

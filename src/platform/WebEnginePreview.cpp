@@ -65,7 +65,7 @@ void WebEnginePreview::updateHtml(const QString& html)
         return;
     }
     const quint64 number = ++documentNumber_;
-    runScript(DocumentUpdateScript::forHtml(numbered(html, number)),
+    runExpression(DocumentUpdateScript::forHtml(numbered(html, number)),
               [number, html, self = QPointer<WebEnginePreview>(this)](const ScriptResult& result) {
                   if (self)
                       self->updateDidFinish(number, html, result);
@@ -106,21 +106,21 @@ void WebEnginePreview::engineDidFinishLoading(bool ok)
 
 void WebEnginePreview::runScript(const QString& script, ScriptCompletion completion)
 {
-    page_->runJavaScript(guardedScript(script), QWebEngineScript::ApplicationWorld,
-                         [completion = std::move(completion), self = QPointer<WebEnginePreview>(this)](
-                             const QVariant& result) {
-                             if (completion && self && self->page_)
-                                 completion(resultOf(result));
-                         });
+    const QString quoted = QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{script}).toJson(QJsonDocument::Compact));
+    runExpression(QStringLiteral("(0,eval)(%1[0])").arg(quoted), std::move(completion));
 }
 
-// Evaluates the script inside a try block so that an error it throws comes
-// back as data instead of being lost.
-QString WebEnginePreview::guardedScript(const QString& script)
+// Evaluates the expression inside a try block so that an error it throws
+// comes back as data instead of being lost.
+void WebEnginePreview::runExpression(const QString& expression, ScriptCompletion completion)
 {
-    const QString quoted = QString::fromUtf8(QJsonDocument::fromVariant(QVariantList{script}).toJson(QJsonDocument::Compact));
-    return QStringLiteral("(function(){try{return {value:(0,eval)(%1[0])};}catch(e){return {error:String(e)};}})()")
-        .arg(quoted);
+    page_->runJavaScript(
+        QStringLiteral("(function(){try{return {value:%1};}catch(e){return {error:String(e)};}})()").arg(expression),
+        QWebEngineScript::ApplicationWorld,
+        [completion = std::move(completion), self = QPointer<WebEnginePreview>(this)](const QVariant& result) {
+            if (completion && self && self->page_)
+                completion(resultOf(result));
+        });
 }
 
 ScriptResult WebEnginePreview::resultOf(const QVariant& guardedResult)

@@ -27,7 +27,9 @@ public:
     QWebEngineView* view() const { return view_; }
 
 private:
-    static QString guardedScript(const QString& script);
+    // The update script is an expression already, and large: it is run
+    // as it is rather than evaluated from a string.
+    void runExpression(const QString& expression, ScriptCompletion completion);
     static ScriptResult resultOf(const QVariant& guardedResult);
     static QString numbered(const QString& html, quint64 number);
     void engineDidFinishLoading(bool ok);

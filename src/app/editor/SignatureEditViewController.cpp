@@ -300,10 +300,15 @@ void SignatureEditViewController::updatePreview(const QString& html)
 }
 
 // A page loaded anew is zoomed and scrolled to its start once it has
-// settled; one updated in place stays as the user left it.
+// settled; one updated in place stays as the user left it. A load has
+// painted the page by the time it finishes, so the device copy is written
+// now; an update paints a frame later, and the write, which holds up the
+// thread on which the web engine delivers its frames, waits for its timer.
 void SignatureEditViewController::previewDidFinishLoading()
 {
     previewSettleTimer_->start();
+    if (deviceWritePending_)
+        QTimer::singleShot(0, this, &SignatureEditViewController::writeToDevice);
     previewShowsNewest();
 }
 
@@ -311,8 +316,6 @@ void SignatureEditViewController::previewDidFinishLoading()
 // form shows.
 void SignatureEditViewController::previewShowsNewest()
 {
-    if (deviceWritePending_)
-        QTimer::singleShot(0, this, &SignatureEditViewController::writeToDevice);
     previewPending_ = false;
     if (formattedCopyPending_) {
         formattedCopyPending_ = false;
