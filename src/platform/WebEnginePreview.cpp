@@ -65,11 +65,9 @@ void WebEnginePreview::updateHtml(const QString& html)
         return;
     }
     const quint64 number = ++documentNumber_;
+    // A completion only comes while this preview lives.
     runExpression(DocumentUpdateScript::forHtml(numbered(html, number)),
-              [number, html, self = QPointer<WebEnginePreview>(this)](const ScriptResult& result) {
-                  if (self)
-                      self->updateDidFinish(number, html, result);
-              });
+                  [this, number, html](const ScriptResult& result) { updateDidFinish(number, html, result); });
 }
 
 // An update the page could not take is loaded instead, unless a newer
