@@ -26,6 +26,7 @@
 #include "platform/testing/ScriptedFileDialogs.h"
 #include "platform/WebPreview.h"
 #include "render/HtmlGenerator.h"
+#include "tests/platform/ScriptAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
 
 #include <QApplication>
@@ -68,9 +69,8 @@ T* waitForWidget()
 
 QVariant evaluate(WebPreview* preview, const QString& script)
 {
-    std::optional<ScriptResult> result;
-    preview->runScript(script, [&result](const ScriptResult& answer) { result = answer; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
+    const std::optional<ScriptResult> result = awaitScriptAnswer(*preview, script, patience);
+    EXPECT_TRUE(result) << "no answer to " << script.toStdString();
     return result ? result->value : QVariant();
 }
 

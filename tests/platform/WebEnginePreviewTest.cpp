@@ -1,6 +1,8 @@
 // The preview on the real web engine: what content may and may not do.
 #include "platform/WebEnginePreview.h"
 
+#include "tests/platform/ScriptAnswer.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,11 +29,9 @@ protected:
 
     ScriptResult run(const QString& script)
     {
-        std::optional<ScriptResult> result;
-        preview.runScript(script, [&result](const ScriptResult& reported) { result = reported; });
         // No answer in time comes back as the error below.
-        static_cast<void>(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
-        return result.value_or(ScriptResult{QVariant(), QStringLiteral("no answer")});
+        return inkvane::testing::awaitScriptAnswer(preview, script, 10000)
+            .value_or(ScriptResult{QVariant(), QStringLiteral("no answer")});
     }
 
     WebEnginePreview preview;

@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 #include "platform/WebEnginePreview.h"
+#include "tests/platform/ScriptAnswer.h"
 
 namespace inkvane::testing {
 
@@ -20,9 +21,8 @@ protected:
     // The script's value; none while the page is being replaced.
     std::optional<QVariant> tryEvaluate(const QString& script)
     {
-        std::optional<ScriptResult> result;
-        enginePreview().runScript(script, [&result](const ScriptResult& answer) { result = answer; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, patience));
+        const std::optional<ScriptResult> result = awaitScriptAnswer(enginePreview(), script, patience);
+        EXPECT_TRUE(result) << "no answer to " << script.toStdString();
         if (!result || result->error)
             return std::nullopt;
         return result->value;
