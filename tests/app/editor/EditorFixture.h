@@ -16,8 +16,10 @@
 #include "platform/testing/TestPlatform.h"
 #include "tests/support/TemporaryDirectory.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !editor_ || !editor_->hasPendingDeviceWrite(); }))
             << "the edit was never written to the device";
         return AppSettings::localSignatures().loadLocalSignatures();
+    }
+
+    // A logo of `size` filled with `colour`, saved as logo.jpeg in the
+    // test's folder; its file: address.
+    std::string savedLogoAddress(QSize size, const QColor& colour)
+    {
+        QImage logo(size, QImage::Format_RGB32);
+        logo.fill(colour);
+        const std::filesystem::path file = directory_ / "logo.jpeg";
+        EXPECT_TRUE(logo.save(QString::fromStdString(file.string())));
+        return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString();
     }
 
     TemporaryDirectory directory_;

@@ -190,12 +190,8 @@ TEST_F(ExportTest, RecipientsWhoCannotLoadTheImagesAreMentionedOncePerSignature)
 TEST_F(ExportTest, CopyHtmlWithEmbeddedImagesHoldsTheImagesAndNamesThoseThatStayLinked)
 {
     InstantOverlay overlay;
-    QImage logo(40, 20, QImage::Format_RGB32);
-    logo.fill(Qt::darkRed);
-    const std::filesystem::path logoFile = directory_ / "logo.jpeg";
-    ASSERT_TRUE(logo.save(QString::fromStdString(logoFile.string())));
     Signature signature = sampleSignature(1);
-    signature.logoUrl = QUrl::fromLocalFile(QString::fromStdString(logoFile.string())).toString().toStdString();
+    signature.logoUrl = savedLogoAddress(QSize(40, 20), Qt::darkRed);
     signature.logoSize = 50;
     signature.entries[0].iconUrl = "http://127.0.0.1:9/missing.png";
     openEditor(signature);

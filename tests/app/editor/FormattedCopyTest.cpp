@@ -68,12 +68,8 @@ TEST_F(FormattedCopyTest, ABurstOfEditsStillEndsInACopyOfTheNewestSignature)
 TEST_F(FormattedCopyTest, TheEmbeddedImagesCopyCarriesTheImages)
 {
     InstantOverlay overlay;
-    QImage logo(60, 30, QImage::Format_RGB32);
-    logo.fill(Qt::darkGreen);
-    const std::filesystem::path file = directory_ / "logo.jpeg";
-    ASSERT_TRUE(logo.save(QString::fromStdString(file.string())));
     Signature signature = sampleSignature(1);
-    signature.logoUrl = QUrl::fromLocalFile(QString::fromStdString(file.string())).toString().toStdString();
+    signature.logoUrl = savedLogoAddress(QSize(60, 30), Qt::darkGreen);
     signature.logoSize = 60;
     openEditor(signature);
     QGuiApplication::clipboard()->clear();
