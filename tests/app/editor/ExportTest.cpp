@@ -127,7 +127,9 @@ TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
     settle();
 
     EXPECT_EQ(editor->signature->entries[0].detailText, "Entry 0 typed");
-    ASSERT_EQ(preview().scripts().size(), scripts + 2) << "the copy, then clearing the selection";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview().scripts().size() >= scripts + 2; }))
+        << "the copy, then clearing the selection";
+    EXPECT_EQ(preview().scripts().size(), scripts + 2);
     EXPECT_TRUE(preview().html().contains("Entry 0 typed"));
     EXPECT_TRUE(text->hasFocus());
 }
