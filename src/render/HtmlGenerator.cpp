@@ -3,6 +3,7 @@
 #include "core/DebugLog.h"
 #include "core/ShortestNumberText.h"
 #include "model/ColorHexCodec.h"
+#include "render/CssText.h"
 #include "render/HtmlEscaper.h"
 #include "render/LinkNormalizer.h"
 
@@ -28,7 +29,7 @@ void appendHead(std::string& out, const Signature& signature)
            "        .divider {\n            width: ";
     out += ShortestNumberText::of(signature.logoDividerWidth.value_or(1.0F));
     out += "px;\n            background-color: ";
-    HtmlEscaper::appendText(out, signature.logoDividerColor.value_or(ColorHexCodec::black));
+    CssText::appendColor(out, signature.logoDividerColor.value_or(ColorHexCodec::black));
     out += ";\n            height: 100%;\n        }\n"
            "        .divider-wrapper {\n            padding-right: ";
     appendInteger(out, signature.contentPadding);
@@ -43,7 +44,7 @@ void appendBodyTagEnd(std::string& out, const Signature& signature)
 {
     if (signature.backgroundColor) {
         out += "style=\"background-color: ";
-        HtmlEscaper::appendAttribute(out, *signature.backgroundColor);
+        CssText::appendColor(out, *signature.backgroundColor);
         out += ";\">";
     } else {
         out += ">";
@@ -63,7 +64,7 @@ void appendRowDivider(std::string& out, const RowDivider& divider)
     table += "px; width: ";
     table += std::to_string(divider.length);
     table += "px; background-color: ";
-    HtmlEscaper::appendAttribute(table, divider.color);
+    CssText::appendColor(table, divider.color);
     table += ";\"></div></tr></table>";
     out += table;
 }
@@ -161,13 +162,24 @@ void appendBand(std::string& out, const Signature& signature, EntryFilter inBand
     }
 }
 
-// An empty link (what a cleared link field stores) makes no link at all.
-bool hasLink(const std::optional<std::string>& link) { return link && !link->empty(); }
+// The href of a stored link; none for an empty link (what a cleared link
+// field stores) and for one whose scheme a recipient must not be sent to.
+std::optional<std::string> linkHref(const std::optional<std::string>& link)
+{
+    if (!link || link->empty()) {
+        return std::nullopt;
+    }
+    std::string href = LinkNormalizer::normalizedLink(*link);
+    if (!LinkNormalizer::isSafeHref(href)) {
+        return std::nullopt;
+    }
+    return href;
+}
 
-void appendLinkStart(std::string& out, const std::string& link)
+void appendLinkStart(std::string& out, const std::string& href)
 {
     out += "<a href=\"";
-    HtmlEscaper::appendAttribute(out, LinkNormalizer::normalizedLink(link));
+    HtmlEscaper::appendAttribute(out, href);
     out += "\">";
 }
 
@@ -177,16 +189,16 @@ void appendLogoCell(std::string& out, const Signature& signature)
         return;
     }
     out += "<td class=\"signature-logo\">";
-    const bool linked = hasLink(signature.logoLink);
-    if (linked) {
-        appendLinkStart(out, *signature.logoLink);
+    const std::optional<std::string> href = linkHref(signature.logoLink);
+    if (href) {
+        appendLinkStart(out, *href);
     }
     out += "<img src=\"";
     HtmlEscaper::appendAttribute(out, *signature.logoUrl);
     out += "\" alt=\"\" style=\"width: ";
     appendInteger(out, signature.logoSize);
     out += "px;\">";
-    if (linked) {
+    if (href) {
         out += "</a>";
     }
     out += "</td>";
@@ -241,7 +253,7 @@ void appendTextSpan(std::string& cell, const SignatureEntry& entry)
     cell += "px; ";
     if (entry.fontFamily) {
         cell += "font-family: ";
-        HtmlEscaper::appendAttribute(cell, *entry.fontFamily);
+        CssText::appendFontFamily(cell, *entry.fontFamily);
     }
     cell += ";";
     if (!decoration.empty()) {
@@ -250,7 +262,7 @@ void appendTextSpan(std::string& cell, const SignatureEntry& entry)
         cell += ";";
     }
     cell += " color: ";
-    HtmlEscaper::appendAttribute(cell, entry.textColor);
+    CssText::appendColor(cell, entry.textColor);
     cell += ";\">";
     HtmlEscaper::appendText(cell, *entry.detailText);
     cell += "</span>";
@@ -269,9 +281,9 @@ std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
     std::string cell = "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
     appendInteger(cell, entry.padding);
     cell += "px;\">";
-    const bool linked = hasLink(entry.url);
-    if (linked) {
-        appendLinkStart(cell, *entry.url);
+    const std::optional<std::string> href = linkHref(entry.url);
+    if (href) {
+        appendLinkStart(cell, *href);
     }
     if (entry.iconUrl && !entry.iconUrl->empty()) {
         cell += "<img src=\"";
@@ -283,7 +295,7 @@ std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
     if (entry.detailText) {
         appendTextSpan(cell, entry);
     }
-    if (linked) {
+    if (href) {
         cell += "</a>";
     }
     cell += "</td>";

@@ -4,6 +4,7 @@
 #include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -178,6 +179,18 @@ std::string LinkNormalizer::normalizedLink(std::string_view text)
         return std::string(text);
     }
     return "https://" + std::string(text);
+}
+
+bool LinkNormalizer::isSafeHref(std::string_view href)
+{
+    const std::size_t colon = href.find(':');
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    std::string scheme(href.substr(0, colon));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel" || scheme == "sms";
 }
 
 void LinkNormalizer::setPhoneRegion(const std::string& regionCode)
