@@ -8,15 +8,43 @@
 namespace inkvane {
 namespace {
 
-// A control character (a line break included) cannot stand in a CSS
-// string: it goes in as a hexadecimal escape ended by a blank.
-void appendCssHexEscape(std::string& out, unsigned char c)
+bool needsEscape(unsigned char c)
 {
-    char digits[2];
-    const auto end = std::to_chars(std::begin(digits), std::end(digits), c, 16).ptr;
-    out += '\\';
-    out.append(digits, end);
-    out += ' ';
+    return c < 0x20 || c == 0x7f || c == '\'' || c == '\\' || c == '"' || c == '&' || c == '<' || c == '>';
+}
+
+// Quotes and backslashes are escaped for the CSS string; what HTML reads
+// in the attribute or style element around it is escaped for HTML; a
+// control character (a line break included), which cannot stand in a CSS
+// string, goes in as a hexadecimal escape ended by a blank.
+void appendEscaped(std::string& out, unsigned char c)
+{
+    switch (c) {
+    case '\'':
+    case '\\':
+        out += '\\';
+        out += static_cast<char>(c);
+        return;
+    case '"':
+        out += "&quot;";
+        return;
+    case '&':
+        out += "&amp;";
+        return;
+    case '<':
+        out += "&lt;";
+        return;
+    case '>':
+        out += "&gt;";
+        return;
+    default: {
+        char digits[2];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), c, 16).ptr;
+        out += '\\';
+        out.append(digits, end);
+        out += ' ';
+    }
+    }
 }
 
 }  // namespace
@@ -36,36 +64,17 @@ void CssText::appendColor(std::string& out, std::string_view stored)
 void CssText::appendFontFamily(std::string& out, std::string_view family)
 {
     out += '\'';
-    for (const char c : family) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\'':
-        case '\\':
-            out += '\\';
-            out += c;
-            break;
-        // The declaration stands in a double-quoted attribute or a style
-        // element: what HTML reads there is escaped for HTML as well.
-        case '"':
-            out += "&quot;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7f) {
-                appendCssHexEscape(out, byte);
-            } else {
-                out += c;
-            }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(family[i]);
+        if (!needsEscape(byte)) {
+            continue;
         }
+        out.append(family.data() + start, i - start);
+        appendEscaped(out, byte);
+        start = i + 1;
     }
+    out.append(family.data() + start, family.size() - start);
     out += '\'';
 }
 

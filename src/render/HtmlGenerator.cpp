@@ -69,6 +69,8 @@ void appendRowDivider(std::string& out, const RowDivider& divider)
     out += table;
 }
 
+void appendEntryCell(std::string& out, const SignatureEntry& entry);
+
 // One row table with its cells, the spacing row and the divider under it.
 void appendRow(std::string& out, const std::vector<const SignatureEntry*>& cells)
 {
@@ -76,7 +78,7 @@ void appendRow(std::string& out, const std::vector<const SignatureEntry*>& cells
     std::int64_t spacing = 0;
     std::optional<RowDivider> divider;
     for (const SignatureEntry* entry : cells) {
-        out += HtmlGenerator::entryCellHtml(*entry);
+        appendEntryCell(out, *entry);
         spacing = std::max(spacing, entry->verticalSpacing.value_or(0));
         if (entry->rowDividerEnabled.value_or(false)) {
             divider = RowDivider{entry->rowDividerHeight.value_or(1.0), entry->rowDividerWidth.value_or(250),
@@ -274,31 +276,37 @@ void appendTextSpan(std::string& cell, const SignatureEntry& entry)
     }
 }
 
+void appendEntryCell(std::string& out, const SignatureEntry& entry)
+{
+    out += "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
+    appendInteger(out, entry.padding);
+    out += "px;\">";
+    const std::optional<std::string> href = linkHref(entry.url);
+    if (href) {
+        appendLinkStart(out, *href);
+    }
+    if (entry.iconUrl && !entry.iconUrl->empty()) {
+        out += "<img src=\"";
+        HtmlEscaper::appendAttribute(out, *entry.iconUrl);
+        out += "\" alt=\"\" style=\"width: ";
+        appendInteger(out, entry.iconSize);
+        out += "px; vertical-align: middle; margin-right: 5px;\">";
+    }
+    if (entry.detailText) {
+        appendTextSpan(out, entry);
+    }
+    if (href) {
+        out += "</a>";
+    }
+    out += "</td>";
+}
+
 }  // namespace
 
 std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
 {
-    std::string cell = "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
-    appendInteger(cell, entry.padding);
-    cell += "px;\">";
-    const std::optional<std::string> href = linkHref(entry.url);
-    if (href) {
-        appendLinkStart(cell, *href);
-    }
-    if (entry.iconUrl && !entry.iconUrl->empty()) {
-        cell += "<img src=\"";
-        HtmlEscaper::appendAttribute(cell, *entry.iconUrl);
-        cell += "\" alt=\"\" style=\"width: ";
-        appendInteger(cell, entry.iconSize);
-        cell += "px; vertical-align: middle; margin-right: 5px;\">";
-    }
-    if (entry.detailText) {
-        appendTextSpan(cell, entry);
-    }
-    if (href) {
-        cell += "</a>";
-    }
-    cell += "</td>";
+    std::string cell;
+    appendEntryCell(cell, entry);
     return cell;
 }
 

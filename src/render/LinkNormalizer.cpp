@@ -58,6 +58,12 @@ bool detectWholePhoneNumber(std::string_view text, const std::string& region)
     return match.start() == 0 && match.raw_string().size() == input.size();
 }
 
+// Looks texts up without copying them into a key first.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 // Remembers recent answers: the editor renders the same links on every
 // keystroke. Per thread, so concurrent renders never wait on each other.
 bool cachedWholePhoneNumber(std::string_view text)
@@ -67,18 +73,17 @@ bool cachedWholePhoneNumber(std::string_view text)
         std::shared_lock lock(regionMutex);
         region = phoneRegion();
     }
-    thread_local std::unordered_map<std::string, bool> answers;
+    thread_local std::unordered_map<std::string, bool, TextHash, std::equal_to<>> answers;
     thread_local std::string answersRegion;
     if (answersRegion != region || answers.size() > 4096) {
         answers.clear();
         answersRegion = region;
     }
-    std::string key(text);
-    if (const auto found = answers.find(key); found != answers.end()) {
+    if (const auto found = answers.find(text); found != answers.end()) {
         return found->second;
     }
     const bool answer = detectWholePhoneNumber(text, region);
-    answers.emplace(std::move(key), answer);
+    answers.emplace(std::string(text), answer);
     return answer;
 }
 
@@ -183,14 +188,16 @@ std::string LinkNormalizer::normalizedLink(std::string_view text)
 
 bool LinkNormalizer::isSafeHref(std::string_view href)
 {
-    const std::size_t colon = href.find(':');
-    if (colon == std::string_view::npos) {
+    const std::string_view scheme = href.substr(0, href.find(':'));
+    if (scheme.size() == href.size()) {
         return false;
     }
-    std::string scheme(href.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel" || scheme == "sms";
+    const auto is = [scheme](std::string_view name) {
+        return std::equal(scheme.begin(), scheme.end(), name.begin(), name.end(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+    };
+    return is("http") || is("https") || is("mailto") || is("tel") || is("sms");
 }
 
 void LinkNormalizer::setPhoneRegion(const std::string& regionCode)
