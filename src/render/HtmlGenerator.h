@@ -15,6 +15,11 @@ namespace inkvane {
 class HtmlGenerator {
 public:
     static std::string generateHtml(const Signature& signature);
+    // The same document for mail programs: every rule of the style sheet
+    // is carried on the elements it applies to as well (with the width,
+    // height and bgcolor attributes older programs read), so that it looks
+    // the same in a program that drops the style sheet.
+    static std::string generateEmailSafeHtml(const Signature& signature);
     static std::string entryCellHtml(const SignatureEntry& entry);
 
     // Bands whose largest row is above this get one row table per occupied

@@ -400,6 +400,62 @@ INSTANTIATE_TEST_SUITE_P(
                 "<a href=\"mailto:ada@example.com\"><span", ""}),
     [](const auto& info) { return info.param.name; });
 
+// The email-safe form: the same document, with each rule of the style
+// sheet also on the elements it applies to and the attributes older mail
+// programs read. (That it renders as the copy form does is checked on the
+// real web engine.)
+TEST(HtmlGenerator, EmailSafeFormCarriesTheStyleSheetOnEveryElement)
+{
+    Signature signature = bareSignature();
+    signature.logoUrl = "https://example.com/logo.png";
+    signature.logoLink = "example.com";
+    signature.shouldShowLogoDivider = true;
+    signature.logoDividerWidth = 2.0F;
+    signature.logoDividerColor = "#336699";
+    signature.contentPadding = 12;
+    signature.backgroundColor = "#fdfdfe";
+    signature.entries.push_back(plainEntry("Hello"));
+    signature.entries[0].url = "ada@example.com";
+    signature.entries[0].iconUrl = "https://example.com/i.png";
+    signature.entries[0].verticalSpacing = 4;
+
+    const std::string rule = "margin: 0; padding: 0; border-spacing: 0;";
+    const std::string rowTable = "<table class=\"signature-entry-row\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+                                 "style=\"" + rule + " display: table;\"><tr style=\"" + rule + "\">";
+    const std::string expectedBody =
+        "<body bgcolor=\"#fdfdfe\" style=\"background-color: #fdfdfe;\">" + rowTable + "</tr></table>" +
+        "<table cellpadding=\"0\" cellspacing=\"0\" border=\"0\" style=\"" + rule + "\"><tr style=\"" + rule + "\">" +
+        "<td class=\"signature-logo\" style=\"" + rule + " padding-right: 5px; vertical-align: middle;\">"
+        "<a href=\"https://example.com\"><img src=\"https://example.com/logo.png\" width=\"75\" alt=\"\" "
+        "style=\"width: 75px;\"></a></td>"
+        "<td class=\"divider-wrapper\" height=\"80\" style=\"" + rule + " padding-right: 12px; height: 80px;\">"
+        "<div class=\"divider\" style=\"width: 2.0px; background-color: #336699; height: 100%;\"></div></td>"
+        "<td style=\"" + rule + "\">" + rowTable +
+        "<td class=\"signature-entry\" style=\"" + rule + " vertical-align: middle; padding-right: 5px;\">"
+        "<a style=\"text-decoration: none;\" href=\"mailto:ada@example.com\">"
+        "<img src=\"https://example.com/i.png\" width=\"24\" alt=\"\" style=\"width: 24px; vertical-align: middle; "
+        "margin-right: 5px;\">" + plainSpan("Hello") + "</a></td>"
+        "<tr style=\"" + rule + " height:4px;\"><td height=\"4\" style=\"" + rule + "\"></td></tr></tr></table>"
+        "</td></tr></table>" + rowTable + "</tr></table></body></html>";
+
+    const std::string html = HtmlGenerator::generateEmailSafeHtml(signature);
+    EXPECT_EQ(html, head("5", "2.0", "#336699", "12") + expectedBody.substr(std::string("<body ").size()));
+}
+
+TEST(HtmlGenerator, EmailSafeFormNamesOnlyOpaqueBackgroundsInBgcolor)
+{
+    Signature signature = bareSignature();
+    for (const auto& [stored, body] : std::vector<std::pair<std::string, std::string>>{
+             {"#fdfdfe", "<body bgcolor=\"#fdfdfe\" style=\"background-color: #fdfdfe;\">"},
+             {"ff8800", "<body bgcolor=\"#ff8800\" style=\"background-color: #ff8800;\">"},
+             {"#ff880080", "<body style=\"background-color: #ff880080;\">"},
+             {"00FFFFFF", "<body style=\"background-color: 00FFFFFF;\">"},
+             {"red\" onload=\"x", "<body style=\"background-color: 00FFFFFF;\">"}}) {
+        signature.backgroundColor = stored;
+        EXPECT_THAT(HtmlGenerator::generateEmailSafeHtml(signature), HasSubstr(body)) << stored;
+    }
+}
+
 TEST(HtmlGenerator, HugeRowNumbersStayBounded)
 {
     Signature signature = bareSignature();
