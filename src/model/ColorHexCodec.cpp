@@ -1,5 +1,6 @@
 #include "model/ColorHexCodec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -98,6 +99,15 @@ RgbaColor ColorHexCodec::colorFromHex(std::string_view text)
     }
     const auto channel = [&](int shift) { return static_cast<double>((*value >> shift) & 0xFF) / 255.0; };
     return {channel(24), channel(16), channel(8), channel(0)};
+}
+
+bool ColorHexCodec::isColorText(std::string_view text)
+{
+    if (!text.empty() && text.front() == '#') {
+        text.remove_prefix(1);
+    }
+    return (text.size() == 6 || text.size() == 8) &&
+           std::all_of(text.begin(), text.end(), [](char c) { return hexDigitValue(c) >= 0; });
 }
 
 }  // namespace inkvane

@@ -17,6 +17,9 @@ public:
     static std::string hexString(const RgbaColor& color);
     // Never fails: unreadable text gives the transparent colour.
     static RgbaColor colorFromHex(std::string_view text);
+    // Whether `text` is written in one of the forms the codec reads: an
+    // optional "#", then six or eight hexadecimal digits, and nothing else.
+    static bool isColorText(std::string_view text);
 };
 
 }  // namespace inkvane

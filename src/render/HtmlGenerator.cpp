@@ -3,6 +3,7 @@
 #include "core/DebugLog.h"
 #include "core/ShortestNumberText.h"
 #include "model/ColorHexCodec.h"
+#include "render/CssText.h"
 #include "render/HtmlEscaper.h"
 #include "render/LinkNormalizer.h"
 
@@ -16,6 +17,88 @@ using EntryFilter = bool (*)(const SignatureEntry&);
 
 void appendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
 
+// The style sheet's rule for every table, row and cell, as the email-safe
+// form writes it into their style attributes.
+constexpr std::string_view tableRule = "margin: 0; padding: 0; border-spacing: 0;";
+
+// The opening tags in which the two forms differ. The email-safe form
+// carries each rule of the style sheet on the elements it applies to (the
+// rules first, then what the element's own style says, as the cascade
+// orders them), plus the attributes older mail programs read instead of
+// CSS, so that it looks the same in a client that drops the style sheet.
+struct Markup {
+    bool emailSafe = false;
+    std::string_view rowTableOpen;
+    std::string_view logoTableOpen;
+    std::string_view plainCellOpen;
+    std::string_view entryCellOpen;
+    std::string_view entryLinkOpen;
+    std::string logoCellOpen;
+    std::string dividerCell;
+};
+
+std::string logoCellOpen(const Signature& signature, bool emailSafe)
+{
+    if (!emailSafe) {
+        return "<td class=\"signature-logo\">";
+    }
+    std::string open = "<td class=\"signature-logo\" style=\"";
+    open += tableRule;
+    open += " padding-right: ";
+    appendInteger(open, signature.logoSpacingFromContent);
+    open += "px; vertical-align: middle;\">";
+    return open;
+}
+
+std::string dividerCell(const Signature& signature, bool emailSafe)
+{
+    if (!emailSafe) {
+        return "<td class=\"divider-wrapper\"><div class=\"divider\"></div></td>";
+    }
+    std::string cell = "<td class=\"divider-wrapper\" height=\"80\" style=\"";
+    cell += tableRule;
+    cell += " padding-right: ";
+    appendInteger(cell, signature.contentPadding);
+    cell += "px; height: 80px;\"><div class=\"divider\" style=\"width: ";
+    cell += ShortestNumberText::of(signature.logoDividerWidth.value_or(1.0F));
+    cell += "px; background-color: ";
+    CssText::appendColor(cell, signature.logoDividerColor.value_or(ColorHexCodec::black));
+    cell += "; height: 100%;\"></div></td>";
+    return cell;
+}
+
+Markup copyMarkup()
+{
+    Markup markup;
+    markup.rowTableOpen = "<table class=\"signature-entry-row\"><tr>";
+    markup.logoTableOpen = "<table><tr>";
+    markup.plainCellOpen = "<td>";
+    markup.entryCellOpen = "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
+    markup.entryLinkOpen = "<a href=\"";
+    return markup;
+}
+
+Markup markupFor(const Signature& signature, bool emailSafe)
+{
+    Markup markup = copyMarkup();
+    if (emailSafe) {
+        markup.emailSafe = true;
+        markup.rowTableOpen = "<table class=\"signature-entry-row\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+                              "style=\"margin: 0; padding: 0; border-spacing: 0; display: table;\">"
+                              "<tr style=\"margin: 0; padding: 0; border-spacing: 0;\">";
+        markup.logoTableOpen = "<table cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+                               "style=\"margin: 0; padding: 0; border-spacing: 0;\">"
+                               "<tr style=\"margin: 0; padding: 0; border-spacing: 0;\">";
+        markup.plainCellOpen = "<td style=\"margin: 0; padding: 0; border-spacing: 0;\">";
+        markup.entryCellOpen = "<td class=\"signature-entry\" style=\"margin: 0; padding: 0; border-spacing: 0; "
+                               "vertical-align: middle; padding-right: ";
+        markup.entryLinkOpen = "<a style=\"text-decoration: none;\" href=\"";
+    }
+    markup.logoCellOpen = logoCellOpen(signature, emailSafe);
+    markup.dividerCell = dividerCell(signature, emailSafe);
+    return markup;
+}
+
 void appendHead(std::string& out, const Signature& signature)
 {
     out += "<!DOCTYPE html>\n<html>\n<head>\n    <style type=\"text/css\">\n"
@@ -28,7 +111,7 @@ void appendHead(std::string& out, const Signature& signature)
            "        .divider {\n            width: ";
     out += ShortestNumberText::of(signature.logoDividerWidth.value_or(1.0F));
     out += "px;\n            background-color: ";
-    HtmlEscaper::appendText(out, signature.logoDividerColor.value_or(ColorHexCodec::black));
+    CssText::appendColor(out, signature.logoDividerColor.value_or(ColorHexCodec::black));
     out += ";\n            height: 100%;\n        }\n"
            "        .divider-wrapper {\n            padding-right: ";
     appendInteger(out, signature.contentPadding);
@@ -39,15 +122,24 @@ void appendHead(std::string& out, const Signature& signature)
            "    </style>\n</head>\n<body ";
 }
 
-void appendBodyTagEnd(std::string& out, const Signature& signature)
+// The email-safe form names an opaque background in the body's bgcolor as
+// well, for the mail programs that read no CSS.
+void appendBodyTagEnd(std::string& out, const Signature& signature, const Markup& markup)
 {
-    if (signature.backgroundColor) {
-        out += "style=\"background-color: ";
-        HtmlEscaper::appendAttribute(out, *signature.backgroundColor);
-        out += ";\">";
-    } else {
+    if (!signature.backgroundColor) {
         out += ">";
+        return;
     }
+    std::string color;
+    CssText::appendColor(color, *signature.backgroundColor);
+    if (markup.emailSafe && color.size() == 7) {
+        out += "bgcolor=\"";
+        out += color;
+        out += "\" ";
+    }
+    out += "style=\"background-color: ";
+    out += color;
+    out += ";\">";
 }
 
 struct RowDivider {
@@ -56,26 +148,151 @@ struct RowDivider {
     std::string color;
 };
 
-void appendRowDivider(std::string& out, const RowDivider& divider)
+// The divider's own style sets every property of its class rule, so it
+// is the same in both forms but for the table around it.
+void appendRowDivider(std::string& out, const RowDivider& divider, const Markup& markup)
 {
-    std::string table = "<table class=\"signature-entry-row\"><tr><div class=\"horizontal_divider\" style=\"height: ";
-    table += ShortestNumberText::of(divider.thickness);
-    table += "px; width: ";
-    table += std::to_string(divider.length);
-    table += "px; background-color: ";
-    HtmlEscaper::appendAttribute(table, divider.color);
-    table += ";\"></div></tr></table>";
-    out += table;
+    out += markup.rowTableOpen;
+    out += "<div class=\"horizontal_divider\" style=\"height: ";
+    out += ShortestNumberText::of(divider.thickness);
+    out += "px; width: ";
+    appendInteger(out, divider.length);
+    out += "px; background-color: ";
+    CssText::appendColor(out, divider.color);
+    out += ";\"></div></tr></table>";
+}
+
+void appendSpacingRow(std::string& out, std::int64_t spacing, const Markup& markup)
+{
+    if (!markup.emailSafe) {
+        out += "<tr style=\"height:";
+        appendInteger(out, spacing);
+        out += "px;\"><td></td></tr>";
+        return;
+    }
+    out += "<tr style=\"";
+    out += tableRule;
+    out += " height:";
+    appendInteger(out, spacing);
+    out += "px;\"><td height=\"";
+    appendInteger(out, spacing);
+    out += "\" style=\"";
+    out += tableRule;
+    out += "\"></td></tr>";
+}
+
+// The href of a stored link; none for an empty link (what a cleared link
+// field stores) and for one whose scheme a recipient must not be sent to.
+std::optional<std::string> linkHref(const std::optional<std::string>& link)
+{
+    if (!link || link->empty()) {
+        return std::nullopt;
+    }
+    std::string href = LinkNormalizer::normalizedLink(*link);
+    if (!LinkNormalizer::isSafeHref(href)) {
+        return std::nullopt;
+    }
+    return href;
+}
+
+void appendLinkStart(std::string& out, std::string_view open, const std::string& href)
+{
+    out += open;
+    HtmlEscaper::appendAttribute(out, href);
+    out += "\">";
+}
+
+// "<img src=…" up to the style's width value; the email-safe form gives
+// the width as an attribute too.
+void appendImageStart(std::string& out, const std::string& source, std::int64_t width, const Markup& markup)
+{
+    out += "<img src=\"";
+    HtmlEscaper::appendAttribute(out, source);
+    if (markup.emailSafe) {
+        out += "\" width=\"";
+        appendInteger(out, width);
+    }
+    out += "\" alt=\"\" style=\"width: ";
+    appendInteger(out, width);
+}
+
+std::string textDecoration(const SignatureEntry& entry)
+{
+    std::string decoration;
+    if (entry.textIsCrossedThrough.value_or(false)) {
+        decoration = "line-through";
+    }
+    if (entry.textIsUnderlined.value_or(false)) {
+        decoration += " underline";
+    }
+    return decoration;
+}
+
+void appendTextSpan(std::string& out, const SignatureEntry& entry)
+{
+    const std::string decoration = textDecoration(entry);
+    if (entry.textIsBold) {
+        out += "<b>";
+    }
+    if (entry.textIsItalicized) {
+        out += "<i>";
+    }
+    out += "<span style=\"font-size: ";
+    appendInteger(out, entry.fontSize);
+    out += "px; ";
+    if (entry.fontFamily) {
+        out += "font-family: ";
+        CssText::appendFontFamily(out, *entry.fontFamily);
+    }
+    out += ";";
+    if (!decoration.empty()) {
+        out += " text-decoration: ";
+        out += decoration;
+        out += ";";
+    }
+    out += " color: ";
+    CssText::appendColor(out, entry.textColor);
+    out += ";\">";
+    HtmlEscaper::appendText(out, *entry.detailText);
+    out += "</span>";
+    if (entry.textIsItalicized) {
+        out += "</i>";
+    }
+    if (entry.textIsBold) {
+        out += "</b>";
+    }
+}
+
+void appendEntryCell(std::string& out, const SignatureEntry& entry, const Markup& markup)
+{
+    out += markup.entryCellOpen;
+    appendInteger(out, entry.padding);
+    out += "px;\">";
+    const std::optional<std::string> href = linkHref(entry.url);
+    if (href) {
+        appendLinkStart(out, markup.entryLinkOpen, *href);
+    }
+    if (entry.iconUrl && !entry.iconUrl->empty()) {
+        appendImageStart(out, *entry.iconUrl, entry.iconSize, markup);
+        out += "px; vertical-align: middle; margin-right: 5px;\">";
+    }
+    if (entry.detailText) {
+        appendTextSpan(out, entry);
+    }
+    if (href) {
+        out += "</a>";
+    }
+    out += "</td>";
 }
 
 // One row table with its cells, the spacing row and the divider under it.
-void appendRow(std::string& out, const std::vector<const SignatureEntry*>& cells)
+void appendRow(std::string& out, const std::vector<const SignatureEntry*>& cells, const Markup& markup)
 {
-    out += "<table class=\"signature-entry-row\"><tr>";
+    out += markup.rowTableOpen;
     std::int64_t spacing = 0;
     std::optional<RowDivider> divider;
     for (const SignatureEntry* entry : cells) {
-        out += HtmlGenerator::entryCellHtml(*entry);
+        appendEntryCell(out, *entry, markup);
         spacing = std::max(spacing, entry->verticalSpacing.value_or(0));
         if (entry->rowDividerEnabled.value_or(false)) {
             divider = RowDivider{entry->rowDividerHeight.value_or(1.0), entry->rowDividerWidth.value_or(250),
@@ -83,17 +300,19 @@ void appendRow(std::string& out, const std::vector<const SignatureEntry*>& cells
         }
     }
     if (spacing > 0) {
-        out += "<tr style=\"height:";
-        appendInteger(out, spacing);
-        out += "px;\"><td></td></tr>";
+        appendSpacingRow(out, spacing, markup);
     }
     out += "</tr></table>";
     if (divider) {
-        appendRowDivider(out, *divider);
+        appendRowDivider(out, *divider, markup);
     }
 }
 
-void appendEmptyRow(std::string& out) { out += "<table class=\"signature-entry-row\"><tr></tr></table>"; }
+void appendEmptyRow(std::string& out, const Markup& markup)
+{
+    out += markup.rowTableOpen;
+    out += "</tr></table>";
+}
 
 // The band's entries with a row of 0 or more, ordered by row, then column,
 // then their place in `entries`.
@@ -130,11 +349,11 @@ bool bandHasRows(const Signature& signature, EntryFilter inBand)
 // Row tables for every row number from 0 to the largest row (empty tables
 // for rows without entries), or for the occupied rows alone when the band
 // reaches beyond `largestDenseRow`.
-void appendBandRows(std::string& out, const Signature& signature, EntryFilter inBand)
+void appendBandRows(std::string& out, const Signature& signature, EntryFilter inBand, const Markup& markup)
 {
     const std::vector<const SignatureEntry*> entries = bandEntries(signature, inBand);
     if (entries.empty()) {
-        appendEmptyRow(out);
+        appendEmptyRow(out, markup);
         return;
     }
     const bool dense = entries.back()->row <= HtmlGenerator::largestDenseRow;
@@ -147,62 +366,49 @@ void appendBandRows(std::string& out, const Signature& signature, EntryFilter in
             cells.push_back(entries[next++]);
         }
         for (; dense && nextRow < row; ++nextRow) {
-            appendEmptyRow(out);
+            appendEmptyRow(out, markup);
         }
-        appendRow(out, cells);
+        appendRow(out, cells, markup);
         nextRow = row + 1;
     }
 }
 
-void appendBand(std::string& out, const Signature& signature, EntryFilter inBand)
+void appendBand(std::string& out, const Signature& signature, EntryFilter inBand, const Markup& markup)
 {
     if (bandHasRows(signature, inBand)) {
-        appendBandRows(out, signature, inBand);
+        appendBandRows(out, signature, inBand, markup);
     }
 }
 
-// An empty link (what a cleared link field stores) makes no link at all.
-bool hasLink(const std::optional<std::string>& link) { return link && !link->empty(); }
-
-void appendLinkStart(std::string& out, const std::string& link)
-{
-    out += "<a href=\"";
-    HtmlEscaper::appendAttribute(out, LinkNormalizer::normalizedLink(link));
-    out += "\">";
-}
-
-void appendLogoCell(std::string& out, const Signature& signature)
+void appendLogoCell(std::string& out, const Signature& signature, const Markup& markup)
 {
     if (!signature.logoUrl) {
         return;
     }
-    out += "<td class=\"signature-logo\">";
-    const bool linked = hasLink(signature.logoLink);
-    if (linked) {
-        appendLinkStart(out, *signature.logoLink);
+    out += markup.logoCellOpen;
+    const std::optional<std::string> href = linkHref(signature.logoLink);
+    if (href) {
+        appendLinkStart(out, "<a href=\"", *href);
     }
-    out += "<img src=\"";
-    HtmlEscaper::appendAttribute(out, *signature.logoUrl);
-    out += "\" alt=\"\" style=\"width: ";
-    appendInteger(out, signature.logoSize);
+    appendImageStart(out, *signature.logoUrl, signature.logoSize, markup);
     out += "px;\">";
-    if (linked) {
+    if (href) {
         out += "</a>";
     }
     out += "</td>";
 }
 
-void appendLogoRow(std::string& out, const Signature& signature)
+void appendLogoRow(std::string& out, const Signature& signature, const Markup& markup)
 {
-    out += "<table><tr>";
-    appendLogoCell(out, signature);
+    out += markup.logoTableOpen;
+    appendLogoCell(out, signature, markup);
     if (signature.shouldShowLogoDivider) {
-        out += "<td class=\"divider-wrapper\"><div class=\"divider\"></div></td>";
+        out += markup.dividerCell;
     }
     const EntryFilter inSideBand = [](const SignatureEntry& e) { return e.inSideBand(); };
     if (bandHasRows(signature, inSideBand)) {
-        out += "<td>";
-        appendBandRows(out, signature, inSideBand);
+        out += markup.plainCellOpen;
+        appendBandRows(out, signature, inSideBand, markup);
         out += "</td>";
     }
     out += "</tr></table>";
@@ -215,93 +421,37 @@ void logDocument(const std::string& html)
     }
 }
 
-std::string textDecoration(const SignatureEntry& entry)
+std::string documentHtml(const Signature& signature, const Markup& markup)
 {
-    std::string decoration;
-    if (entry.textIsCrossedThrough.value_or(false)) {
-        decoration = "line-through";
-    }
-    if (entry.textIsUnderlined.value_or(false)) {
-        decoration += " underline";
-    }
-    return decoration;
-}
-
-void appendTextSpan(std::string& cell, const SignatureEntry& entry)
-{
-    const std::string decoration = textDecoration(entry);
-    if (entry.textIsBold) {
-        cell += "<b>";
-    }
-    if (entry.textIsItalicized) {
-        cell += "<i>";
-    }
-    cell += "<span style=\"font-size: ";
-    appendInteger(cell, entry.fontSize);
-    cell += "px; ";
-    if (entry.fontFamily) {
-        cell += "font-family: ";
-        HtmlEscaper::appendAttribute(cell, *entry.fontFamily);
-    }
-    cell += ";";
-    if (!decoration.empty()) {
-        cell += " text-decoration: ";
-        cell += decoration;
-        cell += ";";
-    }
-    cell += " color: ";
-    HtmlEscaper::appendAttribute(cell, entry.textColor);
-    cell += ";\">";
-    HtmlEscaper::appendText(cell, *entry.detailText);
-    cell += "</span>";
-    if (entry.textIsItalicized) {
-        cell += "</i>";
-    }
-    if (entry.textIsBold) {
-        cell += "</b>";
-    }
+    std::string html;
+    html.reserve(2048 + signature.entries.size() * (markup.emailSafe ? 768 : 512));
+    appendHead(html, signature);
+    appendBodyTagEnd(html, signature, markup);
+    appendBand(html, signature, [](const SignatureEntry& e) { return e.inTopBand(); }, markup);
+    appendLogoRow(html, signature, markup);
+    appendBand(html, signature, [](const SignatureEntry& e) { return e.inBottomBand(); }, markup);
+    html += "</body></html>";
+    logDocument(html);
+    return html;
 }
 
 }  // namespace
 
 std::string HtmlGenerator::entryCellHtml(const SignatureEntry& entry)
 {
-    std::string cell = "<td class=\"signature-entry\" style=\"vertical-align: middle; padding-right: ";
-    appendInteger(cell, entry.padding);
-    cell += "px;\">";
-    const bool linked = hasLink(entry.url);
-    if (linked) {
-        appendLinkStart(cell, *entry.url);
-    }
-    if (entry.iconUrl && !entry.iconUrl->empty()) {
-        cell += "<img src=\"";
-        HtmlEscaper::appendAttribute(cell, *entry.iconUrl);
-        cell += "\" alt=\"\" style=\"width: ";
-        appendInteger(cell, entry.iconSize);
-        cell += "px; vertical-align: middle; margin-right: 5px;\">";
-    }
-    if (entry.detailText) {
-        appendTextSpan(cell, entry);
-    }
-    if (linked) {
-        cell += "</a>";
-    }
-    cell += "</td>";
+    std::string cell;
+    appendEntryCell(cell, entry, copyMarkup());
     return cell;
 }
 
 std::string HtmlGenerator::generateHtml(const Signature& signature)
 {
-    std::string html;
-    html.reserve(2048 + signature.entries.size() * 512);
-    appendHead(html, signature);
-    appendBodyTagEnd(html, signature);
-    appendBand(html, signature, [](const SignatureEntry& e) { return e.inTopBand(); });
-    appendLogoRow(html, signature);
-    appendBand(html, signature, [](const SignatureEntry& e) { return e.inBottomBand(); });
-    html += "</body></html>";
-    logDocument(html);
-    return html;
+    return documentHtml(signature, markupFor(signature, false));
+}
+
+std::string HtmlGenerator::generateEmailSafeHtml(const Signature& signature)
+{
+    return documentHtml(signature, markupFor(signature, true));
 }
 
 }  // namespace inkvane

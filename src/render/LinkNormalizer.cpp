@@ -4,6 +4,7 @@
 #include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -57,6 +58,12 @@ bool detectWholePhoneNumber(std::string_view text, const std::string& region)
     return match.start() == 0 && match.raw_string().size() == input.size();
 }
 
+// Looks texts up without copying them into a key first.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
 // Remembers recent answers: the editor renders the same links on every
 // keystroke. Per thread, so concurrent renders never wait on each other.
 bool cachedWholePhoneNumber(std::string_view text)
@@ -66,18 +73,17 @@ bool cachedWholePhoneNumber(std::string_view text)
         std::shared_lock lock(regionMutex);
         region = phoneRegion();
     }
-    thread_local std::unordered_map<std::string, bool> answers;
+    thread_local std::unordered_map<std::string, bool, TextHash, std::equal_to<>> answers;
     thread_local std::string answersRegion;
     if (answersRegion != region || answers.size() > 4096) {
         answers.clear();
         answersRegion = region;
     }
-    std::string key(text);
-    if (const auto found = answers.find(key); found != answers.end()) {
+    if (const auto found = answers.find(text); found != answers.end()) {
         return found->second;
     }
     const bool answer = detectWholePhoneNumber(text, region);
-    answers.emplace(std::move(key), answer);
+    answers.emplace(std::string(text), answer);
     return answer;
 }
 
@@ -178,6 +184,20 @@ std::string LinkNormalizer::normalizedLink(std::string_view text)
         return std::string(text);
     }
     return "https://" + std::string(text);
+}
+
+bool LinkNormalizer::isSafeHref(std::string_view href)
+{
+    const std::string_view scheme = href.substr(0, href.find(':'));
+    if (scheme.size() == href.size()) {
+        return false;
+    }
+    const auto is = [scheme](std::string_view name) {
+        return std::equal(scheme.begin(), scheme.end(), name.begin(), name.end(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+    };
+    return is("http") || is("https") || is("mailto") || is("tel") || is("sms");
 }
 
 void LinkNormalizer::setPhoneRegion(const std::string& regionCode)

@@ -18,6 +18,11 @@ public:
     static bool isWholeEmailAddress(std::string_view text);
     static bool isUrlWithScheme(std::string_view text);
 
+    // Whether an href leads somewhere a recipient may safely be sent: its
+    // scheme is http, https, mailto, tel or sms (in any case). Scripts,
+    // data: documents and every other scheme are not.
+    static bool isSafeHref(std::string_view href);
+
     // Region whose national number forms count as phone numbers ("US" unless
     // set; two-letter ISO code).
     static void setPhoneRegion(const std::string& regionCode);

@@ -62,5 +62,18 @@ TEST(ColorHexCodec, ReadingAndWritingAgainKeepsTheText)
     }
 }
 
+// Only the forms the codec reads in full count as colour texts; what its
+// scanner merely tolerates (leading blanks, a stop at a non-digit) does not.
+TEST(ColorHexCodec, ColorTextsAreExactlyTheFormsItReads)
+{
+    for (const char* text : {"#FF8800", "ff8800", "#ff880080", "00FFFFFF", "#000000"}) {
+        EXPECT_TRUE(ColorHexCodec::isColorText(text)) << text;
+    }
+    for (const char* text : {"", "#", "#12345", "#1234567", "##123456", "#12zz00", "  1234ff", "red", "#000; x: y",
+                             "#0000000000", "0x123456"}) {
+        EXPECT_FALSE(ColorHexCodec::isColorText(text)) << text;
+    }
+}
+
 }  // namespace
 }  // namespace inkvane

@@ -118,8 +118,8 @@ TEST(HtmlGenerator, EmptySignatureStillHasEveryBandAndBackgroundGoesOnTheBody)
     signature.logoSpacingFromContent = -3;
     signature.contentPadding = 12;
     signature.logoDividerWidth = 2.0F;
-    signature.logoDividerColor = "red";
-    EXPECT_EQ(HtmlGenerator::generateHtml(signature), head("-3", "2.0", "red", "12") + ">" + emptyRow +
+    signature.logoDividerColor = "#ff0000";
+    EXPECT_EQ(HtmlGenerator::generateHtml(signature), head("-3", "2.0", "#ff0000", "12") + ">" + emptyRow +
                                                            "<table><tr><td>" + emptyRow + "</td></tr></table>" +
                                                            emptyRow + "</body></html>");
 
@@ -200,7 +200,7 @@ TEST(HtmlGenerator, LargestSpacingAndLastEnabledDividerOfTheRowWin)
     signature.entries[0].rowDividerEnabled = true;
     signature.entries[0].rowDividerHeight = 3.0;
     signature.entries[0].rowDividerWidth = 80;
-    signature.entries[0].rowDividerColor = "red";
+    signature.entries[0].rowDividerColor = "#ff0000";
     signature.entries[1].rowDividerEnabled = true;  // later in column order; no length set
     signature.entries[1].rowDividerHeight = 2.5;
     const std::string html = HtmlGenerator::generateHtml(signature);
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SpanCase{"plain", [](SignatureEntry&) {}, "<span style=\"font-size: 12px; ; color: #000000;\">T</span>"},
         SpanCase{"family", [](SignatureEntry& e) { e.fontFamily = "Open Sans"; },
-                 "<span style=\"font-size: 12px; font-family: Open Sans; color: #000000;\">T</span>"},
+                 "<span style=\"font-size: 12px; font-family: 'Open Sans'; color: #000000;\">T</span>"},
         SpanCase{"underline", [](SignatureEntry& e) { e.textIsUnderlined = true; },
                  "<span style=\"font-size: 12px; ; text-decoration:  underline; color: #000000;\">T</span>"},
         SpanCase{"strike", [](SignatureEntry& e) { e.textIsCrossedThrough = true; },
@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "<span style=\"font-size: 12px; ; text-decoration: line-through underline; color: #000000;\">T</span>"},
         SpanCase{"boldItalic", [](SignatureEntry& e) { e.textIsBold = e.textIsItalicized = true; },
                  "<b><i><span style=\"font-size: 12px; ; color: #000000;\">T</span></i></b>"},
-        SpanCase{"escaped", [](SignatureEntry& e) { e.detailText = "<b>&amp; \"x\""; e.textColor = "x;y"; e.fontSize = -4; },
-                 "<span style=\"font-size: -4px; ; color: x;y;\">&lt;b&gt;&amp;amp; \"x\"</span>"},
+        SpanCase{"escaped", [](SignatureEntry& e) { e.detailText = "<b>&amp; \"x\""; e.fontSize = -4; },
+                 "<span style=\"font-size: -4px; ; color: #000000;\">&lt;b&gt;&amp;amp; \"x\"</span>"},
         SpanCase{"emptyText", [](SignatureEntry& e) { e.detailText = ""; },
                  "<span style=\"font-size: 12px; ; color: #000000;\"></span>"},
         SpanCase{"noText", [](SignatureEntry& e) { e.detailText.reset(); e.textIsBold = true; }, ""}),
@@ -303,21 +303,158 @@ INSTANTIATE_TEST_SUITE_P(
         StoredTextCase{"logoUrl", [](Signature& s) { s.logoUrl = "\"><x>"; }, "<img src=\"&quot;&gt;&lt;x&gt;\" alt"},
         StoredTextCase{"logoLink", [](Signature& s) { s.logoLink = "a\"b"; }, "<a href=\"https://a&quot;b\"><img"},
         StoredTextCase{"textColor", [](Signature& s) { s.entries[0].textColor = "red\"><x>"; },
-                       " color: red&quot;&gt;&lt;x&gt;;\">T</span>"},
+                       " color: 00FFFFFF;\">T</span>"},
         StoredTextCase{"fontFamily", [](Signature& s) { s.entries[0].fontFamily = "\"Open Sans\", <x>"; },
-                       "font-family: &quot;Open Sans&quot;, &lt;x&gt;; color"},
+                       "font-family: '&quot;Open Sans&quot;, &lt;x&gt;'; color"},
         StoredTextCase{"backgroundColor", [](Signature& s) { s.backgroundColor = "#fff\"><x>"; },
-                       "<body style=\"background-color: #fff&quot;&gt;&lt;x&gt;;\">"},
+                       "<body style=\"background-color: 00FFFFFF;\">"},
         StoredTextCase{"logoDividerColor", [](Signature& s) { s.logoDividerColor = "red</style><x>"; },
-                       "            background-color: red&lt;/style&gt;&lt;x&gt;;\n            height: 100%;"},
+                       "            background-color: 00FFFFFF;\n            height: 100%;"},
         StoredTextCase{"rowDividerColor", [](Signature& s) { s.entries[0].rowDividerColor = "\"<x>"; },
-                       "px; background-color: &quot;&lt;x&gt;;\"></div>"},
+                       "px; background-color: 00FFFFFF;\"></div>"},
         StoredTextCase{"emptyUrl", [](Signature& s) { s.entries[0].url = ""; },
                        "padding-right: 5px;\"><span style=\"font-size: 12px; ; color: #000000;\">T</span></td>"},
         StoredTextCase{"emptyLogoLink", [](Signature& s) { s.logoLink = ""; },
                        "<td class=\"signature-logo\"><img src=\"https://example.com/logo.png\" alt=\"\" style=\"width: "
                        "75px;\"></td>"}),
     [](const auto& info) { return info.param.name; });
+
+// Values that stand in CSS cannot end their declaration or add another: a
+// record from a file or a shared template must not hide the signature,
+// put a tracking image into every mail or link recipients to a script.
+struct CssCase {
+    const char* name;
+    std::function<void(Signature&)> change;
+    const char* expected;
+    const char* mustNotAppear;  // outside a CSS string or not at all
+};
+
+class CssValueTest : public ::testing::TestWithParam<CssCase> {};
+
+TEST_P(CssValueTest, StaysTheValueItStandsFor)
+{
+    Signature signature = bareSignature();
+    signature.logoUrl = "https://example.com/logo.png";
+    signature.logoLink = "example.com";
+    signature.shouldShowLogoDivider = true;
+    signature.entries = {plainEntry("T")};
+    signature.entries[0].url = "example.com/t";
+    signature.entries[0].rowDividerEnabled = true;
+    GetParam().change(signature);
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    EXPECT_THAT(html, HasSubstr(GetParam().expected));
+    if (*GetParam().mustNotAppear) {
+        EXPECT_THAT(html, Not(HasSubstr(GetParam().mustNotAppear)));
+    }
+}
+
+constexpr const char* trackingPixel = "background-image:url(https://t.example/px.gif)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Generator, CssValueTest,
+    ::testing::Values(
+        // Colours: only the codec's forms go in; anything else is its fallback.
+        CssCase{"dividerColorHidesBody", [](Signature& s) { s.logoDividerColor = "red;} body{display:none} .x{"; },
+                "            background-color: 00FFFFFF;\n            height: 100%;", "display:none"},
+        CssCase{"textColorTracks", [](Signature& s) { s.entries[0].textColor = std::string("#000; ") + trackingPixel; },
+                " color: 00FFFFFF;\">T</span>", "t.example"},
+        CssCase{"backgroundTracks", [](Signature& s) { s.backgroundColor = std::string("#fff;") + trackingPixel; },
+                "<body style=\"background-color: 00FFFFFF;\">", "t.example"},
+        CssCase{"rowDividerColorMoves", [](Signature& s) { s.entries[0].rowDividerColor = "red; position: fixed"; },
+                "width: 250px; background-color: 00FFFFFF;\"></div>", "position"},
+        CssCase{"namedColour", [](Signature& s) { s.entries[0].textColor = "red"; }, " color: 00FFFFFF;\">T", ""},
+        CssCase{"scannerTolerated", [](Signature& s) { s.entries[0].textColor = "#12zz00"; }, " color: 00FFFFFF;\">T",
+                "zz"},
+        CssCase{"eightDigits", [](Signature& s) { s.entries[0].textColor = "#FF880080"; }, " color: #FF880080;\">T", ""},
+        CssCase{"withoutHash", [](Signature& s) { s.backgroundColor = "ff8800"; },
+                "<body style=\"background-color: #ff8800;\">", ""},
+        CssCase{"transparentMarker", [](Signature& s) { s.backgroundColor = "00FFFFFF"; },
+                "<body style=\"background-color: 00FFFFFF;\">", ""},
+        // Font families: one quoted CSS string, whatever they hold.
+        CssCase{"familyWithDigit", [](Signature& s) { s.entries[0].fontFamily = "Exo 2"; },
+                "font-size: 12px; font-family: 'Exo 2'; color: #000000;", ""},
+        CssCase{"familyTracks", [](Signature& s) { s.entries[0].fontFamily = std::string("x'; ") + trackingPixel + "; y:'"; },
+                "font-family: 'x\\'; background-image:url(https://t.example/px.gif); y:\\''; color: #000000;", ""},
+        CssCase{"familyBackslash", [](Signature& s) { s.entries[0].fontFamily = "a\\'b"; },
+                "font-family: 'a\\\\\\'b'; color", ""},
+        CssCase{"familyLineBreak", [](Signature& s) { s.entries[0].fontFamily = "A\nB\x7f"; },
+                "font-family: 'A\\a B\\7f '; color", "A\n"},
+        CssCase{"familyLeavesAttribute", [](Signature& s) { s.entries[0].fontFamily = "\" onmouseover=\"x"; },
+                "font-family: '&quot; onmouseover=&quot;x'; color", "\" onmouseover"},
+        // Links: web, mail, phone and text-message addresses only.
+        CssCase{"javascriptLink", [](Signature& s) { s.entries[0].url = "javascript:alert(1)"; },
+                "padding-right: 5px;\"><span", "javascript"},
+        CssCase{"javascriptInCapitals", [](Signature& s) { s.logoLink = "JavaScript:alert(1)"; },
+                "<td class=\"signature-logo\"><img src=", "JavaScript"},
+        CssCase{"dataDocument", [](Signature& s) { s.entries[0].url = "data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg=="; },
+                "padding-right: 5px;\"><span", "data:"},
+        CssCase{"otherScheme", [](Signature& s) { s.entries[0].url = "ftp://files.example.com"; },
+                "padding-right: 5px;\"><span", "ftp:"},
+        CssCase{"smsKept", [](Signature& s) { s.entries[0].url = "sms:+15551234567"; },
+                "<a href=\"sms:+15551234567\"><span", ""},
+        CssCase{"httpInCapitalsKept", [](Signature& s) { s.logoLink = "HTTP://EXAMPLE.COM"; },
+                "<a href=\"HTTP://EXAMPLE.COM\"><img", ""},
+        CssCase{"phoneKept", [](Signature& s) { s.entries[0].url = "+1 555 123 4567"; },
+                "<a href=\"tel:+1 555 123 4567\"><span", ""},
+        CssCase{"mailKept", [](Signature& s) { s.entries[0].url = "ada@example.com"; },
+                "<a href=\"mailto:ada@example.com\"><span", ""}),
+    [](const auto& info) { return info.param.name; });
+
+// The email-safe form: the same document, with each rule of the style
+// sheet also on the elements it applies to and the attributes older mail
+// programs read. (That it renders as the copy form does is checked on the
+// real web engine.)
+TEST(HtmlGenerator, EmailSafeFormCarriesTheStyleSheetOnEveryElement)
+{
+    Signature signature = bareSignature();
+    signature.logoUrl = "https://example.com/logo.png";
+    signature.logoLink = "example.com";
+    signature.shouldShowLogoDivider = true;
+    signature.logoDividerWidth = 2.0F;
+    signature.logoDividerColor = "#336699";
+    signature.contentPadding = 12;
+    signature.backgroundColor = "#fdfdfe";
+    signature.entries.push_back(plainEntry("Hello"));
+    signature.entries[0].url = "ada@example.com";
+    signature.entries[0].iconUrl = "https://example.com/i.png";
+    signature.entries[0].verticalSpacing = 4;
+
+    const std::string rule = "margin: 0; padding: 0; border-spacing: 0;";
+    const std::string rowTable = "<table class=\"signature-entry-row\" cellpadding=\"0\" cellspacing=\"0\" border=\"0\" "
+                                 "style=\"" + rule + " display: table;\"><tr style=\"" + rule + "\">";
+    const std::string expectedBody =
+        "<body bgcolor=\"#fdfdfe\" style=\"background-color: #fdfdfe;\">" + rowTable + "</tr></table>" +
+        "<table cellpadding=\"0\" cellspacing=\"0\" border=\"0\" style=\"" + rule + "\"><tr style=\"" + rule + "\">" +
+        "<td class=\"signature-logo\" style=\"" + rule + " padding-right: 5px; vertical-align: middle;\">"
+        "<a href=\"https://example.com\"><img src=\"https://example.com/logo.png\" width=\"75\" alt=\"\" "
+        "style=\"width: 75px;\"></a></td>"
+        "<td class=\"divider-wrapper\" height=\"80\" style=\"" + rule + " padding-right: 12px; height: 80px;\">"
+        "<div class=\"divider\" style=\"width: 2.0px; background-color: #336699; height: 100%;\"></div></td>"
+        "<td style=\"" + rule + "\">" + rowTable +
+        "<td class=\"signature-entry\" style=\"" + rule + " vertical-align: middle; padding-right: 5px;\">"
+        "<a style=\"text-decoration: none;\" href=\"mailto:ada@example.com\">"
+        "<img src=\"https://example.com/i.png\" width=\"24\" alt=\"\" style=\"width: 24px; vertical-align: middle; "
+        "margin-right: 5px;\">" + plainSpan("Hello") + "</a></td>"
+        "<tr style=\"" + rule + " height:4px;\"><td height=\"4\" style=\"" + rule + "\"></td></tr></tr></table>"
+        "</td></tr></table>" + rowTable + "</tr></table></body></html>";
+
+    const std::string html = HtmlGenerator::generateEmailSafeHtml(signature);
+    EXPECT_EQ(html, head("5", "2.0", "#336699", "12") + expectedBody.substr(std::string("<body ").size()));
+}
+
+TEST(HtmlGenerator, EmailSafeFormNamesOnlyOpaqueBackgroundsInBgcolor)
+{
+    Signature signature = bareSignature();
+    for (const auto& [stored, body] : std::vector<std::pair<std::string, std::string>>{
+             {"#fdfdfe", "<body bgcolor=\"#fdfdfe\" style=\"background-color: #fdfdfe;\">"},
+             {"ff8800", "<body bgcolor=\"#ff8800\" style=\"background-color: #ff8800;\">"},
+             {"#ff880080", "<body style=\"background-color: #ff880080;\">"},
+             {"00FFFFFF", "<body style=\"background-color: 00FFFFFF;\">"},
+             {"red\" onload=\"x", "<body style=\"background-color: 00FFFFFF;\">"}}) {
+        signature.backgroundColor = stored;
+        EXPECT_THAT(HtmlGenerator::generateEmailSafeHtml(signature), HasSubstr(body)) << stored;
+    }
+}
 
 TEST(HtmlGenerator, HugeRowNumbersStayBounded)
 {
