@@ -11,6 +11,7 @@
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
 #include "cloud/FirestoreClient.h"
+#include "cloud/MemoryCredentialStore.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
@@ -91,10 +92,21 @@ AccountCommands::AccountCommands(std::ostream& out, std::ostream& err, ServicesS
 
 void AccountCommands::setUpApplicationServices()
 {
+    const auto sessionFile = FileCredentialStore::cliSessionFile();
+    if (!sessionFile) {
+        std::cerr << "inkvane-cli: neither HOME nor XDG_CONFIG_HOME is set, so no sign-in is kept beyond this run\n";
+        FirebaseApp::configure(std::make_unique<MemoryCredentialStore>());
+        return;
+    }
     FirebaseApp::configure(std::make_unique<FileCredentialStore>(
-        FileCredentialStore::cliSessionFile(), [](const std::filesystem::path& file) {
+        *sessionFile,
+        [](const std::filesystem::path& file) {
             std::cerr << "inkvane-cli: no keyring answered; the sign-in is kept in " << file.string()
                       << ", readable only by you (logout removes it)\n";
+        },
+        [](const std::filesystem::path& file, const std::string& reason) {
+            std::cerr << "inkvane-cli: the saved sign-in in " << file.string() << " was ignored, as " << reason
+                      << "; sign in again to replace it\n";
         }));
 }
 

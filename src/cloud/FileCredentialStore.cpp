@@ -4,6 +4,9 @@
 #include "core/DebugLog.h"
 #include "core/FileText.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace inkvane {
 namespace {
 
@@ -13,21 +16,49 @@ constexpr auto ownerOnlyFile = fs::perms::owner_read | fs::perms::owner_write;
 
 }  // namespace
 
-FileCredentialStore::FileCredentialStore(fs::path file, CreatedNotice onCreated)
-    : file_(std::move(file)), onCreated_(std::move(onCreated))
+FileCredentialStore::FileCredentialStore(fs::path file, CreatedNotice onCreated, RefusedNotice onRefused)
+    : file_(std::move(file)), onCreated_(std::move(onCreated)), onRefused_(std::move(onRefused))
 {
 }
 
-fs::path FileCredentialStore::cliSessionFile()
+std::optional<fs::path> FileCredentialStore::cliSessionFile()
 {
     const auto settings = AppConfig::userSettingsPath();
-    return (settings ? settings->parent_path() : fs::current_path()) / "cli-session.json";
+    if (!settings) {
+        return std::nullopt;
+    }
+    return settings->parent_path() / "cli-session.json";
+}
+
+std::optional<std::string> FileCredentialStore::untrustedBecause(const fs::path& file)
+{
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) {
+        return "it cannot be examined";
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return "it is not a plain file";
+    }
+    if (status.st_uid != ::geteuid()) {
+        return "it belongs to another user";
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        return "other users can read or change it";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> FileCredentialStore::load()
 {
     std::error_code error;
-    if (!fs::exists(file_, error)) {
+    if (!fs::exists(fs::symlink_status(file_, error))) {
+        return std::nullopt;
+    }
+    if (const auto reason = untrustedBecause(file_)) {
+        debugLog("The saved sign-in in " + file_.string() + " was ignored: " + *reason);
+        if (onRefused_) {
+            onRefused_(file_, *reason);
+        }
         return std::nullopt;
     }
     try {

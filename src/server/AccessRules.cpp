@@ -46,6 +46,12 @@ bool AccessRules::canWrite(Connection& connection, const AuthContext& auth, cons
     return name.segments()[0] == templatesCollection && isAdmin(connection, auth.uid());
 }
 
+bool AccessRules::mayWrite(const AuthContext& auth, const DocumentName& name)
+{
+    return name.isDocument() && auth.isSignedIn()
+        && (ownsUserTree(auth, name) || name.segments()[0] == templatesCollection);
+}
+
 bool AccessRules::raisesAdmin(const StoredDocument* before, const nlohmann::json* fieldsAfter)
 {
     const bool adminBefore = before && hasAdminFlag(before->fields());

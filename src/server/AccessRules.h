@@ -30,6 +30,10 @@ public:
     static bool canRead(const AuthContext& auth, const DocumentName& name);
     static bool canWrite(Connection& connection, const AuthContext& auth, const DocumentName& name,
                          const StoredDocument* before, const nlohmann::json* fieldsAfter);
+    // Whether some write to the document could be allowed, judged from the
+    // request alone: checked before a write's fields are read, so that a
+    // refused write costs next to nothing. canWrite decides.
+    static bool mayWrite(const AuthContext& auth, const DocumentName& name);
 
     enum class ObjectAccess { Read, Write, Delete };
     static bool canAccessObject(const AuthContext& auth, const std::string& objectName, ObjectAccess access);

@@ -159,7 +159,9 @@ void AccountStore::changePassword(const std::string& uid, const std::string& pas
             .bind(1, uid)
             .bind(2, passwordHash)
             .bind(3, now)
-            .bind(4, now / 1000)
+            // Tokens carry whole seconds: every token of this second, issued
+            // before the change, is revoked with the older ones.
+            .bind(4, now / 1000 + 1)
             .run();
         connection.prepare("DELETE FROM refresh_tokens WHERE uid = ?1").bind(1, uid).run();
     });
@@ -177,6 +179,13 @@ bool AccountStore::remove(Connection& connection, const std::string& uid)
 {
     connection.prepare("DELETE FROM accounts WHERE uid = ?1").bind(1, uid).run();
     return connection.changes() > 0;
+}
+
+bool AccountStore::exists(Connection& connection, const std::string& uid)
+{
+    auto query = connection.prepare("SELECT 1 FROM accounts WHERE uid = ?1");
+    query.bind(1, uid);
+    return query.step();
 }
 
 void AccountStore::forgetCached(const std::string& uid) { m_validSince.forget(uid); }

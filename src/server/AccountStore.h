@@ -47,6 +47,8 @@ public:
     bool remove(const std::string& uid);
     // The same within the caller's transaction.
     static bool remove(Connection& connection, const std::string& uid);
+    // Whether the account exists, as the caller's transaction sees it.
+    static bool exists(Connection& connection, const std::string& uid);
     // Forgets what is kept in memory of the account once the caller's
     // transaction that removed it has committed.
     void forgetCached(const std::string& uid);

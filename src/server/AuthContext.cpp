@@ -28,4 +28,9 @@ AuthContext AuthContext::fromHeader(const std::string& authorization, const Toke
     return context;
 }
 
+bool AuthContext::holdsIn(Connection& connection) const
+{
+    return !isSignedIn() || AccountStore::exists(connection, m_uid);
+}
+
 }  // namespace inkvane

@@ -20,6 +20,12 @@ public:
     // An invalid, expired or revoked token.
     bool hasBadToken() const { return m_state == State::BadToken; }
     const std::string& uid() const { return m_uid; }
+    // Whether a signed-in context still holds inside a write's transaction:
+    // its account may have been deleted since the token was checked, and a
+    // write that commits after the deletion would leave data no one can
+    // reach. The writes of one account and its deletion are thereby
+    // ordered: each write commits before the deletion or not at all.
+    bool holdsIn(Connection& connection) const;
 
 private:
     enum class State { SignedOut, SignedIn, BadToken };

@@ -90,7 +90,7 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
     const json request = JsonBody::parseObject(exchange.body(), m_context.options.limits);
     json response;
     if (action == "signUp") {
-        response = signUp(request);
+        response = signUp(request, exchange.clientAddress());
     } else if (action == "signInWithPassword") {
         response = signInWithPassword(request, exchange.clientAddress());
     } else if (action == "sendOobCode") {
@@ -113,7 +113,8 @@ json AuthEndpoints::session(const Account& account, const std::string& kind)
 {
     m_context.accounts.recordSignIn(account.uid);
     const auto claims = m_context.signer.claimsFor(account.uid, account.email.value_or(""), account.emailVerified,
-                                                   account.signInProvider(), TimeText::nowSeconds());
+                                                   account.signInProvider(), TimeText::nowSeconds(),
+                                                   account.validSinceSeconds);
     return {
         {"kind", kind},
         {"localId", account.uid},
@@ -125,7 +126,7 @@ json AuthEndpoints::session(const Account& account, const std::string& kind)
     };
 }
 
-json AuthEndpoints::signUp(const json& request)
+json AuthEndpoints::signUp(const json& request, const std::string& clientAddress)
 {
     const std::string password = textField(request, "password");
     if (textField(request, "email").empty() && password.empty()) {
@@ -139,20 +140,15 @@ json AuthEndpoints::signUp(const json& request)
     if (m_context.accounts.byEmail(email)) {
         throw ApiError::auth("EMAIL_EXISTS");
     }
+    if (!m_context.signUpsByAddress.tryRecord(clientAddress)) {
+        throw ApiError::auth("TOO_MANY_ATTEMPTS_TRY_LATER : Too many accounts were created from this address. Try "
+                             "again later.");
+    }
     const auto account = m_context.accounts.createWithPassword(email, PasswordHasher::hash(password));
     if (!account) {
         throw ApiError::auth("EMAIL_EXISTS");
     }
     return session(*account, "identitytoolkit#SignupNewUserResponse");
-}
-
-void AuthEndpoints::refuseWhenLimited(const std::string& email, const std::string& clientAddress)
-{
-    if (!m_context.failedSignInsByEmail.allows(email) || !m_context.failedSignInsByAddress.allows(clientAddress)) {
-        throw ApiError::auth("TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled "
-                             "due to many failed login attempts. You can immediately restore it by resetting "
-                             "your password or you can try again later.");
-    }
 }
 
 json AuthEndpoints::signInWithPassword(const json& request, const std::string& clientAddress)
@@ -162,16 +158,18 @@ json AuthEndpoints::signInWithPassword(const json& request, const std::string& c
     if (password.empty()) {
         throw ApiError::auth("MISSING_PASSWORD");
     }
-    refuseWhenLimited(email, clientAddress);
+    if (!m_context.signIns.admit(email, clientAddress)) {
+        throw ApiError::auth("TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled "
+                             "due to many failed login attempts. You can immediately restore it by resetting "
+                             "your password or you can try again later.");
+    }
     const auto account = m_context.accounts.byEmail(email);
     const bool passwordMatches = account && account->passwordHash
         && PasswordHasher::verify(*account->passwordHash, password);
     if (!passwordMatches) {
-        m_context.failedSignInsByEmail.record(email);
-        m_context.failedSignInsByAddress.record(clientAddress);
         throw ApiError::auth(account ? "INVALID_PASSWORD" : "EMAIL_NOT_FOUND");
     }
-    m_context.failedSignInsByEmail.forget(email);
+    m_context.signIns.succeeded(email, clientAddress);
     json response = session(*account, "identitytoolkit#VerifyPasswordResponse");
     response["registered"] = true;
     return response;
@@ -246,7 +244,7 @@ json AuthEndpoints::resetPassword(const json& request)
     }
     if (changesPassword) {
         m_context.accounts.changePassword(account->uid, PasswordHasher::hash(newPassword));
-        m_context.failedSignInsByEmail.forget(account->email.value_or(""));
+        m_context.signIns.passwordChanged(account->email.value_or(""));
     }
     return {{"kind", "identitytoolkit#ResetPasswordResponse"},
             {"email", account->email.value_or("")},

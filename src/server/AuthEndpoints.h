@@ -29,7 +29,7 @@ public:
     static constexpr std::size_t minimumPasswordLength = 6;
 
 private:
-    nlohmann::json signUp(const nlohmann::json& request);
+    nlohmann::json signUp(const nlohmann::json& request, const std::string& clientAddress);
     nlohmann::json signInWithPassword(const nlohmann::json& request, const std::string& clientAddress);
     nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey,
                                const std::string& clientAddress);
@@ -41,7 +41,6 @@ private:
     // signed in now.
     nlohmann::json session(const Account& account, const std::string& kind);
     Account accountOfIdToken(const nlohmann::json& request);
-    void refuseWhenLimited(const std::string& email, const std::string& clientAddress);
     void deliverResetLink(const Account& account, const std::string& code, const std::string& apiKey);
 
     ServerContext& m_context;

@@ -11,6 +11,7 @@
 #include "server/TimeText.h"
 
 #include <charconv>
+#include <set>
 
 namespace inkvane {
 namespace {
@@ -20,6 +21,13 @@ using json = nlohmann::json;
 constexpr std::size_t defaultPageSize = 1000;
 constexpr std::size_t maxPageSize = 10000;
 constexpr std::size_t maxWritesPerCommit = 500;
+// A batchGet names at most this many documents, and its answer holds at
+// most this many bytes, so that one small request cannot make the server
+// build an answer of any size.
+constexpr std::size_t maxDocumentsPerBatchGet = 1000;
+constexpr std::size_t maxBatchGetAnswerBytes = 16 << 20;
+// A query reads its collection this many documents at a time.
+constexpr std::size_t queryPageSize = 500;
 // The query parameters naming the fields a reply shows and a patch writes.
 const std::string maskParameter = "mask.fieldPaths";
 const std::string updateMaskParameter = "updateMask.fieldPaths";
@@ -184,6 +192,21 @@ void DocumentEndpoints::requireRead(const AuthContext& auth, const DocumentName&
     }
 }
 
+void DocumentEndpoints::requireMayWrite(const AuthContext& auth, const DocumentName& name)
+{
+    if (!AccessRules::mayWrite(auth, name)) {
+        throw ApiError::permissionDenied();
+    }
+}
+
+void DocumentEndpoints::requireDocumentWritable(const AuthContext& auth, const DocumentName& name)
+{
+    if (!name.isDocument()) {
+        throw ApiError::invalidArgument("\"" + name.path() + "\" is not a document name.");
+    }
+    requireMayWrite(auth, name);
+}
+
 std::optional<std::vector<FieldPath>> DocumentEndpoints::fieldPathsFromQuery(const HttpExchange& exchange,
                                                                             const std::string& parameter) const
 {
@@ -263,8 +286,13 @@ std::vector<WriteOutcome> DocumentEndpoints::applyWrites(const AuthContext& auth
                                                          const std::vector<DocumentWrite>& writes,
                                                          std::int64_t commitTime)
 {
-    const auto authorise = [&auth](Connection& connection, const DocumentWrite& write,
-                                   const StoredDocument* before, const json* fieldsAfter) {
+    bool accountChecked = false;
+    const auto authorise = [&auth, &accountChecked](Connection& connection, const DocumentWrite& write,
+                                                    const StoredDocument* before, const json* fieldsAfter) {
+        if (!accountChecked && !auth.holdsIn(connection)) {
+            throw ApiError::unauthenticated();
+        }
+        accountChecked = true;
         if (!AccessRules::canWrite(connection, auth, write.name, before, fieldsAfter)) {
             throw ApiError::permissionDenied();
         }
@@ -274,6 +302,7 @@ std::vector<WriteOutcome> DocumentEndpoints::applyWrites(const AuthContext& auth
 
 void DocumentEndpoints::patchDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
 {
+    requireMayWrite(auth, name);
     const json body = jsonBody(exchange);
     checkOnly(body, {"name", "fields", "createTime", "updateTime"}, "Document");
     if (body.contains("name") && body["name"] != name.full(m_context.documents.root())) {
@@ -291,6 +320,7 @@ void DocumentEndpoints::patchDocument(HttpExchange& exchange, const AuthContext&
 
 void DocumentEndpoints::deleteDocument(HttpExchange& exchange, const AuthContext& auth, const DocumentName& name)
 {
+    requireMayWrite(auth, name);
     DocumentWrite write;
     write.kind = DocumentWrite::Kind::Delete;
     write.name = name;
@@ -302,11 +332,12 @@ void DocumentEndpoints::deleteDocument(HttpExchange& exchange, const AuthContext
 void DocumentEndpoints::createDocument(HttpExchange& exchange, const AuthContext& auth,
                                        const DocumentName& collection)
 {
-    const json body = jsonBody(exchange);
-    checkOnly(body, {"name", "fields", "createTime", "updateTime"}, "Document");
     const std::string documentId = exchange.query("documentId").value_or("");
     DocumentWrite write;
     write.name = collection.child(documentId.empty() ? Crypto::randomHex(10) : documentId);
+    requireMayWrite(auth, write.name);
+    const json body = jsonBody(exchange);
+    checkOnly(body, {"name", "fields", "createTime", "updateTime"}, "Document");
     write.fields = FirestoreValue::normaliseFields(body.value("fields", json()));
     write.mustExist = false;
     const auto outcomes = applyWrites(auth, {write}, TimeText::nowMicros());
@@ -319,37 +350,48 @@ void DocumentEndpoints::batchGet(HttpExchange& exchange, const AuthContext& auth
     const json body = jsonBody(exchange);
     checkOnly(body, {"documents", "mask"}, "BatchGetDocumentsRequest");
     const json& names = body.value("documents", json::array());
-    if (!names.is_array()) {
-        throw ApiError::invalidArgument("documents must be a list of document names.");
+    if (!names.is_array() || names.size() > maxDocumentsPerBatchGet) {
+        throw ApiError::invalidArgument("documents must be a list of at most " + std::to_string(maxDocumentsPerBatchGet)
+                                        + " document names.");
     }
     std::optional<std::vector<FieldPath>> mask;
     if (body.contains("mask")) {
         mask = fieldPathsOf(body["mask"]);
     }
-    std::vector<DocumentName> documentNames;
+    // Each document is answered once, however often it is named.
+    std::vector<std::string> requested;
+    std::set<std::string> seen;
     for (const auto& name : names) {
         if (!name.is_string()) {
             throw ApiError::invalidArgument("A document name must be text.");
         }
-        documentNames.push_back(DocumentName::parseFull(name.get<std::string>(), m_context.documents.root()));
-        if (!documentNames.back().isDocument()) {
+        const auto documentName = DocumentName::parseFull(name.get<std::string>(), m_context.documents.root());
+        if (!documentName.isDocument()) {
             throw ApiError::invalidArgument("\"" + name.get<std::string>() + "\" is not a document name.");
         }
-        requireRead(auth, documentNames.back());
+        requireRead(auth, documentName);
+        if (seen.insert(documentName.path()).second) {
+            requested.push_back(documentName.path());
+        }
     }
     const std::string readTime = "\"readTime\":\"" + TimeText::rfc3339(TimeText::nowMicros()) + "\"";
     std::string text = "[";
-    for (std::size_t i = 0; i < documentNames.size(); ++i) {
-        const auto document = m_context.documents.get(documentNames[i].path());
-        text += i ? "," : "";
+    for (const auto& path : requested) {
+        const auto document = m_context.documents.get(path);
+        text += text.size() > 1 ? "," : "";
         text += document ? "{\"found\":" + m_context.documents.toJson(*document, mask)
-                         : "{\"missing\":" + json(names[i]).dump();
+                         : "{\"missing\":" + json(DocumentName::full(m_context.documents.root(), path)).dump();
         text += "," + readTime + "}";
+        if (text.size() > maxBatchGetAnswerBytes) {
+            throw ApiError::invalidArgument("The documents asked for add up to more than "
+                                            + std::to_string(maxBatchGetAnswerBytes >> 20)
+                                            + " MiB; ask for fewer at a time.");
+        }
     }
     exchange.replyJson(200, text + "]");
 }
 
-DocumentWrite DocumentEndpoints::writeFromJson(const json& raw) const
+DocumentWrite DocumentEndpoints::writeFromJson(const json& raw, const AuthContext& auth) const
 {
     if (!raw.is_object()) {
         throw ApiError::invalidArgument("A write must be an object.");
@@ -369,12 +411,14 @@ DocumentWrite DocumentEndpoints::writeFromJson(const json& raw) const
             throw ApiError::invalidArgument("delete must be a document name.");
         }
         write.name = DocumentName::parseFull(raw["delete"].get<std::string>(), m_context.documents.root());
+        requireDocumentWritable(auth, write.name);
     } else {
         const json& update = raw["update"];
         if (!update.is_object() || !update.contains("name") || !update["name"].is_string()) {
             throw ApiError::invalidArgument("update must be a document with a name.");
         }
         write.name = DocumentName::parseFull(update["name"].get<std::string>(), m_context.documents.root());
+        requireDocumentWritable(auth, write.name);
         write.fields = FirestoreValue::normaliseFields(update.value("fields", json()));
         if (raw.contains("updateMask")) {
             write.updateMask = fieldPathsOf(raw["updateMask"]);
@@ -386,9 +430,6 @@ DocumentWrite DocumentEndpoints::writeFromJson(const json& raw) const
             }
             write.requestTimeFields.push_back(FieldPath::parse(transform["fieldPath"].get<std::string>()));
         }
-    }
-    if (!write.name.isDocument()) {
-        throw ApiError::invalidArgument("\"" + write.name.path() + "\" is not a document name.");
     }
     if (raw.contains("currentDocument")) {
         const json& precondition = raw["currentDocument"];
@@ -421,7 +462,7 @@ void DocumentEndpoints::commit(HttpExchange& exchange, const AuthContext& auth)
     }
     std::vector<DocumentWrite> writes;
     for (const auto& raw : rawWrites) {
-        writes.push_back(writeFromJson(raw));
+        writes.push_back(writeFromJson(raw, auth));
     }
     const std::int64_t commitTime = TimeText::nowMicros();
     const auto outcomes = applyWrites(auth, writes, commitTime);
@@ -447,8 +488,10 @@ void DocumentEndpoints::runQuery(HttpExchange& exchange, const AuthContext& auth
     }
     const FirestoreQuery query(body["structuredQuery"], parent, m_context.documents.root());
     requireRead(auth, query.collection());
-    const auto documents = m_context.documents.list(query.collection().path(), "", SIZE_MAX >> 1);
-    const auto results = query.run(documents);
+    const std::string collectionPath = query.collection().path();
+    const auto results = query.run([this, &collectionPath](const std::string& after) {
+        return m_context.documents.list(collectionPath, after, queryPageSize);
+    });
     const std::string readTime = "\"readTime\":\"" + TimeText::rfc3339(TimeText::nowMicros()) + "\"";
     if (results.empty()) {
         exchange.replyJson(200, "[{" + readTime + "}]");
@@ -458,7 +501,7 @@ void DocumentEndpoints::runQuery(HttpExchange& exchange, const AuthContext& auth
     std::string text = "[";
     for (std::size_t i = 0; i < results.size(); ++i) {
         text += (i ? ",{\"document\":" : "{\"document\":")
-            + m_context.documents.toJson(*results[i], projection) + "," + readTime + "}";
+            + m_context.documents.toJson(results[i], projection) + "," + readTime + "}";
     }
     exchange.replyJson(200, text + "]");
 }

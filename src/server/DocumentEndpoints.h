@@ -51,10 +51,14 @@ private:
     std::optional<std::vector<FieldPath>> fieldPathsFromQuery(const HttpExchange& exchange,
                                                               const std::string& parameter) const;
     void preconditionFromQuery(const HttpExchange& exchange, DocumentWrite& write) const;
-    DocumentWrite writeFromJson(const nlohmann::json& write) const;
+    DocumentWrite writeFromJson(const nlohmann::json& write, const AuthContext& auth) const;
     std::vector<WriteOutcome> applyWrites(const AuthContext& auth, const std::vector<DocumentWrite>& writes,
                                           std::int64_t commitTime);
     void requireRead(const AuthContext& auth, const DocumentName& name) const;
+    // Refuses a write the rules could never allow, before its fields are read.
+    static void requireMayWrite(const AuthContext& auth, const DocumentName& name);
+    // The same for a write of a commit, whose name must be a document's.
+    static void requireDocumentWritable(const AuthContext& auth, const DocumentName& name);
 
     ServerContext& m_context;
 };

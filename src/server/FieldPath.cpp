@@ -34,6 +34,9 @@ json* fieldsOf(json& value)
 
 FieldPath FieldPath::parse(std::string_view text)
 {
+    if (text.size() > maxBytes) {
+        throw ApiError::invalidArgument("A field path is longer than " + std::to_string(maxBytes) + " bytes.");
+    }
     FieldPath path;
     std::size_t position = 0;
     while (true) {

@@ -13,7 +13,10 @@ namespace inkvane {
 // other names (`a.\`x.y\``). Paths reach into map values only.
 class FieldPath {
 public:
-    // Raises INVALID_ARGUMENT for a malformed path.
+    // The longest path accepted, as the hosted service limits them.
+    static constexpr std::size_t maxBytes = 1500;
+
+    // Raises INVALID_ARGUMENT for a malformed or overlong path.
     static FieldPath parse(std::string_view text);
 
     const std::vector<std::string>& segments() const { return m_segments; }

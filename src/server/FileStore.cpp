@@ -43,6 +43,16 @@ std::optional<StoredObject> findObject(Connection& connection, const std::string
     return readObject(query);
 }
 
+// Uploaded images are private to the server's user, like the database.
+constexpr auto ownerOnlyFolder = std::filesystem::perms::owner_all;
+constexpr auto ownerOnlyFile = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+
+void createOwnerOnlyFolder(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, ownerOnlyFolder, std::filesystem::perm_options::replace);
+}
+
 // The smallest text above every text that starts with `prefix`; empty when
 // there is none.
 std::string prefixEnd(std::string prefix)
@@ -62,7 +72,13 @@ FileStore::FileStore(Database& database, std::filesystem::path blobFolder)
     : m_database(database)
     , m_blobFolder(std::move(blobFolder))
 {
-    std::filesystem::create_directories(m_blobFolder);
+    createOwnerOnlyFolder(m_blobFolder);
+    // Folders made by earlier versions were open to everyone.
+    for (const auto& entry : std::filesystem::directory_iterator(m_blobFolder)) {
+        if (entry.is_directory()) {
+            std::filesystem::permissions(entry.path(), ownerOnlyFolder, std::filesystem::perm_options::replace);
+        }
+    }
 }
 
 std::filesystem::path FileStore::blobPath(const std::string& blob) const
@@ -95,8 +111,8 @@ StoredObject FileStore::put(const std::string& name, const std::string& bytes, c
     object.customMetadata = customMetadata;
     object.updated = TimeText::nowMicros();
     object.generation = object.updated;
-    std::filesystem::create_directories(blobPath(object.blob).parent_path());
-    FileText::writeAtomically(blobPath(object.blob), bytes);
+    createOwnerOnlyFolder(blobPath(object.blob).parent_path());
+    FileText::writeAtomically(blobPath(object.blob), bytes, ownerOnlyFile);
 
     std::optional<StoredObject> replaced;
     try {
@@ -171,6 +187,45 @@ void FileStore::removeBlobs(const std::vector<std::string>& blobs) const
     for (const auto& blob : blobs) {
         removeBlob(blob);
     }
+}
+
+std::unordered_set<std::string> FileStore::referencedBlobs()
+{
+    auto connection = m_database.connection();
+    auto query = connection->prepare("SELECT blob FROM objects");
+    std::unordered_set<std::string> blobs;
+    while (query.step()) {
+        blobs.insert(query.text(0));
+    }
+    return blobs;
+}
+
+FileStore::Sweep FileStore::sweepUnreferenced(std::chrono::seconds settled)
+{
+    // The files are listed before the names are read, so a blob committed
+    // meanwhile is among the names.
+    const auto settledBefore = std::filesystem::file_time_type::clock::now() - settled;
+    std::vector<std::filesystem::path> candidates;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_blobFolder)) {
+        if (entry.is_regular_file() && entry.last_write_time() < settledBefore) {
+            candidates.push_back(entry.path());
+        }
+    }
+    const auto referenced = referencedBlobs();
+    Sweep sweep;
+    for (const auto& candidate : candidates) {
+        if (referenced.contains(candidate.filename().string())) {
+            continue;
+        }
+        std::error_code sizeError;
+        std::error_code removeError;
+        const auto size = std::filesystem::file_size(candidate, sizeError);
+        if (std::filesystem::remove(candidate, removeError)) {
+            ++sweep.files;
+            sweep.bytes += sizeError ? 0 : size;
+        }
+    }
+    return sweep;
 }
 
 std::string FileStore::bytesOf(const StoredObject& object) const { return FileText::read(blobPath(object.blob)); }

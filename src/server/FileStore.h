@@ -4,11 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace inkvane {
@@ -56,6 +58,17 @@ public:
     void removeBlobs(const std::vector<std::string>& blobs) const;
     std::string bytesOf(const StoredObject& object) const;
 
+    struct Sweep {
+        std::size_t files = 0;
+        std::uintmax_t bytes = 0;
+    };
+    // Removes the files under the blob folder that no object names: left
+    // by a crash between writing an object's bytes and committing its row,
+    // or between a commit and the removal of the bytes it replaced. Files
+    // younger than `settled` are kept, as another process on the same data
+    // folder may be about to commit them; a named blob is never removed.
+    Sweep sweepUnreferenced(std::chrono::seconds settled);
+
     struct Listing {
         std::vector<std::string> prefixes;
         std::vector<std::string> items;
@@ -76,6 +89,7 @@ public:
 private:
     std::filesystem::path blobPath(const std::string& blob) const;
     void removeBlob(const std::string& blob) const;
+    std::unordered_set<std::string> referencedBlobs();
 
     Database& m_database;
     std::filesystem::path m_blobFolder;

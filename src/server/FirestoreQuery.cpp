@@ -197,7 +197,7 @@ void FirestoreQuery::parseOrder(const json& query)
 const json* FirestoreQuery::valueOf(const Candidate& candidate, const FieldPath& path, json& scratch) const
 {
     if (path.isDocumentName()) {
-        scratch = {{"referenceValue", DocumentName::full(m_root, candidate.document->path)}};
+        scratch = {{"referenceValue", DocumentName::full(m_root, candidate.document.path)}};
         return &scratch;
     }
     return path.find(candidate.fields);
@@ -274,7 +274,7 @@ bool FirestoreQuery::before(const Candidate& left, const Candidate& right) const
         // Full names share the root, so their paths below it order them
         // as the names' reference values do.
         const int comparison = order.path.isDocumentName()
-            ? left.document->path.compare(right.document->path)
+            ? left.document.path.compare(right.document.path)
             : FirestoreValue::compare(*order.path.find(left.fields), *order.path.find(right.fields));
         if (comparison != 0) {
             return order.descending ? comparison > 0 : comparison < 0;
@@ -283,26 +283,59 @@ bool FirestoreQuery::before(const Candidate& left, const Candidate& right) const
     return false;
 }
 
-std::vector<const StoredDocument*> FirestoreQuery::run(const std::vector<StoredDocument>& documents) const
+std::vector<StoredDocument> FirestoreQuery::run(const PageSource& nextPage) const
 {
+    std::vector<FieldPath> orderPaths;
+    for (const auto& order : m_orders) {
+        orderPaths.push_back(order.path);
+    }
+    // With a limit, no more than offset + limit candidates are ever needed.
+    const std::optional<std::size_t> needed =
+        m_limit ? std::optional(m_offset + *m_limit) : std::nullopt;
     std::vector<Candidate> candidates;
-    for (const auto& document : documents) {
-        Candidate candidate{&document, document.fields()};
-        json scratch;
-        const bool hasOrderFields = std::all_of(m_orders.begin(), m_orders.end(), [&](const Order& order) {
-            return valueOf(candidate, order.path, scratch) != nullptr;
-        });
-        if (hasOrderFields && (!m_filter || matches(*m_filter, candidate))) {
-            candidates.push_back(std::move(candidate));
+    std::string after;
+    for (auto page = nextPage(after); !page.empty(); page = nextPage(after)) {
+        after = page.back().path;
+        for (auto& document : page) {
+            Candidate candidate{std::move(document), {}};
+            candidate.fields = candidate.document.fields();
+            json scratch;
+            const bool hasOrderFields = std::all_of(orderPaths.begin(), orderPaths.end(), [&](const FieldPath& path) {
+                return valueOf(candidate, path, scratch) != nullptr;
+            });
+            if (hasOrderFields && (!m_filter || matches(*m_filter, candidate))) {
+                candidate.fields = FieldPath::project(candidate.fields, orderPaths);
+                candidates.push_back(std::move(candidate));
+            }
+        }
+        if (needed && candidates.size() >= *needed) {
+            if (orderedByNameOnly()) {
+                break;  // the pages come in name order: nothing later can come first
+            }
+            if (candidates.size() >= 2 * *needed) {
+                keepFirst(candidates, *needed);
+            }
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [this](const Candidate& left, const Candidate& right) { return before(left, right); });
-    std::vector<const StoredDocument*> results;
+    std::sort(candidates.begin(), candidates.end(),
+              [this](const Candidate& left, const Candidate& right) { return before(left, right); });
+    std::vector<StoredDocument> results;
     for (std::size_t i = m_offset; i < candidates.size() && (!m_limit || results.size() < *m_limit); ++i) {
-        results.push_back(candidates[i].document);
+        results.push_back(std::move(candidates[i].document));
     }
     return results;
+}
+
+void FirestoreQuery::keepFirst(std::vector<Candidate>& candidates, std::size_t count) const
+{
+    std::nth_element(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end(),
+                     [this](const Candidate& left, const Candidate& right) { return before(left, right); });
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(count), candidates.end());
+}
+
+bool FirestoreQuery::orderedByNameOnly() const
+{
+    return m_orders.size() == 1 && m_orders.front().path.isDocumentName() && !m_orders.front().descending;
 }
 
 }  // namespace inkvane

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,9 +23,14 @@ public:
 
     const DocumentName& collection() const { return m_collection; }
     const std::optional<std::vector<FieldPath>>& projection() const { return m_projection; }
-    // The matching documents of `documents` (the whole collection), ordered,
-    // offset and limited.
-    std::vector<const StoredDocument*> run(const std::vector<StoredDocument>& documents) const;
+    // The collection's documents in name order, a page at a time after
+    // the document at `afterPath` (empty: from the first); an empty page
+    // ends the collection.
+    using PageSource = std::function<std::vector<StoredDocument>(const std::string& afterPath)>;
+    // The matching documents, ordered, offset and limited. Only matches are
+    // kept while the collection is read, only their order fields parsed,
+    // and no more of them than the limit needs.
+    std::vector<StoredDocument> run(const PageSource& nextPage) const;
 
 private:
     struct Filter {
@@ -40,8 +46,8 @@ private:
         bool descending = false;
     };
     struct Candidate {
-        const StoredDocument* document;
-        nlohmann::json fields;
+        StoredDocument document;
+        nlohmann::json fields;  // while filtering all of them; then the ordered ones only
     };
 
     static Filter parseFilter(const nlohmann::json& filter, int depth);
@@ -54,6 +60,10 @@ private:
     bool matches(const Filter& filter, const Candidate& candidate) const;
     bool matchesField(const Filter& filter, const nlohmann::json* value) const;
     bool before(const Candidate& left, const Candidate& right) const;
+    // Keeps the first `count` candidates in order; the rest can never be
+    // answered.
+    void keepFirst(std::vector<Candidate>& candidates, std::size_t count) const;
+    bool orderedByNameOnly() const;
 
     std::string m_root;
     DocumentName m_collection;

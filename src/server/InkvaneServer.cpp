@@ -57,6 +57,7 @@ void InkvaneServer::start()
         return;
     }
     m_context = std::make_unique<ServerContext>(m_options);
+    sweepUnreferencedBlobs();
     m_auth = std::make_unique<AuthEndpoints>(*m_context);
     m_tokens = std::make_unique<TokenEndpoints>(*m_context);
     m_documents = std::make_unique<DocumentEndpoints>(*m_context);
@@ -105,6 +106,18 @@ void InkvaneServer::start()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     debugLog("inkvane-server listening on " + baseUrl() + ", data in " + m_options.dataDirectory.string());
+}
+
+void InkvaneServer::sweepUnreferencedBlobs()
+{
+    // A write in flight commits within moments; files older than this that
+    // nothing names were left by a crash.
+    constexpr std::chrono::minutes settled{1};
+    const auto sweep = m_context->files.sweepUnreferenced(settled);
+    if (sweep.files > 0) {
+        debugLog("Removed " + std::to_string(sweep.files) + " unreferenced blob files (" + std::to_string(sweep.bytes)
+                 + " bytes) left by an interrupted write");
+    }
 }
 
 void InkvaneServer::stop()

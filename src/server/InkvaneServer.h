@@ -53,6 +53,7 @@ public:
     std::string downloadAddress(const std::string& objectName);
 
 private:
+    void sweepUnreferencedBlobs();
     void dispatch(HttpExchange& exchange);
     void route(HttpExchange& exchange);
 

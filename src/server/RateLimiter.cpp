@@ -22,15 +22,17 @@ void RateLimiter::dropExpired(std::deque<Clock::time_point>& events, Clock::time
     }
 }
 
-bool RateLimiter::allows(const std::string& key)
+bool RateLimiter::allows(const std::string& key) { return count(key) < m_limit; }
+
+int RateLimiter::count(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
     const auto found = m_events.find(key);
     if (found == m_events.end()) {
-        return true;
+        return 0;
     }
     dropExpired(found->second, Clock::now());
-    return static_cast<int>(found->second.size()) < m_limit;
+    return static_cast<int>(found->second.size());
 }
 
 void RateLimiter::record(const std::string& key)
@@ -46,10 +48,39 @@ void RateLimiter::record(const std::string& key)
     }
 }
 
+bool RateLimiter::tryRecord(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now();
+    pruneWhenLarge(now);
+    auto& events = m_events[key];
+    dropExpired(events, now);
+    if (static_cast<int>(events.size()) >= m_limit) {
+        return false;
+    }
+    events.push_back(now);
+    return true;
+}
+
+void RateLimiter::takeBack(const std::string& key)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = m_events.find(key);
+    if (found != m_events.end() && !found->second.empty()) {
+        found->second.pop_back();
+    }
+}
+
 void RateLimiter::forget(const std::string& key)
 {
     std::lock_guard lock(m_mutex);
     m_events.erase(key);
+}
+
+void RateLimiter::forgetKeysStartingWith(const std::string& prefix)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_events, [&prefix](const auto& entry) { return entry.first.starts_with(prefix); });
 }
 
 void RateLimiter::pruneWhenLarge(Clock::time_point now)

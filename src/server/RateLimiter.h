@@ -18,8 +18,16 @@ public:
     RateLimiter(int limit, std::chrono::seconds window);
 
     bool allows(const std::string& key);
+    // Events of the key within the window.
+    int count(const std::string& key);
     void record(const std::string& key);
+    // Records an event unless the key reached its limit, in one step;
+    // false when it did.
+    bool tryRecord(const std::string& key);
+    // Takes back the key's latest event (one recorded ahead of its outcome).
+    void takeBack(const std::string& key);
     void forget(const std::string& key);
+    void forgetKeysStartingWith(const std::string& prefix);
 
 private:
     void dropExpired(std::deque<Clock::time_point>& events, Clock::time_point now) const;

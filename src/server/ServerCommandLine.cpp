@@ -5,6 +5,7 @@
 #include "core/FileText.h"
 #include "core/ProjectVersion.h"
 #include "server/AdminTasks.h"
+#include "server/DataFolderOwner.h"
 #include "server/InkvaneServer.h"
 #include "server/ServerContext.h"
 #include "server/StarterContentSeeder.h"
@@ -15,6 +16,8 @@
 #include <iostream>
 #include <map>
 #include <stdexcept>
+
+#include <unistd.h>
 
 namespace inkvane {
 namespace {
@@ -179,6 +182,9 @@ int ServerCommandLine::run(int argc, char** argv)
     }
     const auto& command = invocation.command;
     try {
+        if (const auto refusal = DataFolderOwner::refusal(invocation.options.dataDirectory, ::geteuid())) {
+            throw std::runtime_error(*refusal);
+        }
         if (command.empty() || (command.size() == 1 && command[0] == "serve")) {
             return serve(invocation.options, invocation.quiet);
         }

@@ -11,6 +11,7 @@
 #include "server/RateLimiter.h"
 #include "server/ServerOptions.h"
 #include "server/ServerSecrets.h"
+#include "server/SignInThrottle.h"
 #include "server/TokenSigner.h"
 
 #include <string>
@@ -27,8 +28,8 @@ struct ServerContext {
         , files(database, options.dataDirectory / "blobs")
         , signer(ServerSecrets::loadOrCreate(options.dataDirectory).tokenSigningKey, options.projectId,
                  options.limits.idTokenLifetime)
-        , failedSignInsByEmail(options.limits.failedSignInsPerEmail, options.limits.failedSignInWindow)
-        , failedSignInsByAddress(options.limits.failedSignInsPerAddress, options.limits.failedSignInWindow)
+        , signIns(options.limits)
+        , signUpsByAddress(options.limits.signUpsPerAddress, options.limits.signUpWindow)
         , resetEmailsByEmail(options.limits.resetEmailsPerEmail, options.limits.resetEmailWindow)
         , resetEmailsByAddress(options.limits.resetEmailsPerAddress, options.limits.resetEmailWindow)
         , apple(options.appleKeySetFile, options.appleAudience)
@@ -44,8 +45,8 @@ struct ServerContext {
     DocumentStore documents;
     FileStore files;
     TokenSigner signer;
-    RateLimiter failedSignInsByEmail;
-    RateLimiter failedSignInsByAddress;
+    SignInThrottle signIns;
+    RateLimiter signUpsByAddress;
     RateLimiter resetEmailsByEmail;
     RateLimiter resetEmailsByAddress;
     AppleTokenVerifier apple;

@@ -25,11 +25,18 @@ struct ServerLimits {
     std::size_t maxJsonBodyBytes = 1 << 20;
     std::size_t maxJsonDepth = 100;
     std::size_t maxUploadBytes = 5 << 20;
-    // Failed sign-ins allowed per e-mail address and per client address
-    // within the window before further attempts are refused.
+    // Failed sign-ins allowed within the window per client address at one
+    // e-mail address and per client address before further attempts are
+    // refused; past the account's own limit, only clients that have not
+    // failed at it may still try (SignInThrottle).
     int failedSignInsPerEmail = 10;
     int failedSignInsPerAddress = 100;
+    int failedSignInsPerAccount = 10;
     std::chrono::seconds failedSignInWindow{15 * 60};
+    // Accounts one client address may create within the window, as the
+    // hosted service allows.
+    int signUpsPerAddress = 100;
+    std::chrono::seconds signUpWindow{60 * 60};
     std::chrono::seconds idTokenLifetime{3600};
     std::chrono::seconds resetCodeLifetime{3600};
     // Reset e-mails sent per e-mail address and asked for per client

@@ -351,8 +351,15 @@ void StorageEndpoints::store(HttpExchange& exchange, const PendingUpload& upload
 {
     const std::string contentType =
         UploadLimit::check(upload.bytes, upload.contentType, m_context.options.limits.maxUploadBytes);
-    const StoredObject object =
-        m_context.files.put(upload.name, upload.bytes, contentType, upload.customMetadata, upload.ifGenerationMatch);
+    // The uploader's account may have been deleted since its token was
+    // checked: the object is stored only while the account exists.
+    const auto accountStillExists = [&upload](Connection& connection, const StoredObject*, const StoredObject&) {
+        if (!AccountStore::exists(connection, upload.uid)) {
+            throw ApiError::storage(401, "Invalid or expired ID token.");
+        }
+    };
+    const StoredObject object = m_context.files.put(upload.name, upload.bytes, contentType, upload.customMetadata,
+                                                    upload.ifGenerationMatch, accountStillExists);
     exchange.replyJson(200, metadataJson(object));
 }
 

@@ -48,7 +48,7 @@ void TokenEndpoints::handle(HttpExchange& exchange)
     }
     const auto claims = m_context.signer.claimsFor(account->uid, account->email.value_or(""),
                                                    account->emailVerified, account->signInProvider(),
-                                                   account->lastLoginAtMillis / 1000);
+                                                   account->lastLoginAtMillis / 1000, account->validSinceSeconds);
     const std::string idToken = m_context.signer.sign(claims);
     exchange.replyJson(200, nlohmann::json{
                                 {"access_token", idToken},

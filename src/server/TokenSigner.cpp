@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace inkvane {
 namespace {
 
@@ -33,10 +35,10 @@ TokenSigner::TokenSigner(std::string key, std::string projectId, std::chrono::se
 
 IdTokenClaims TokenSigner::claimsFor(const std::string& uid, const std::string& email,
                                      bool emailVerified, const std::string& signInProvider,
-                                     std::int64_t authTime) const
+                                     std::int64_t authTime, std::int64_t validSince) const
 {
-    const std::int64_t now = TimeText::nowSeconds();
-    return {uid, email, emailVerified, signInProvider, authTime, now, now + m_lifetime.count()};
+    const std::int64_t issuedAt = std::max(TimeText::nowSeconds(), validSince);
+    return {uid, email, emailVerified, signInProvider, authTime, issuedAt, issuedAt + m_lifetime.count()};
 }
 
 std::string TokenSigner::issuer() const { return "https://securetoken.google.com/" + m_projectId; }

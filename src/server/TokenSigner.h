@@ -32,9 +32,13 @@ public:
         IdTokenClaims claims;
     };
 
-    // Claims for a token issued now.
+    // Claims for a token issued now, or at `validSince` (seconds since the
+    // epoch) when that is later: a password reset revokes the tokens of its
+    // whole second by moving validSince past it, and tokens issued after the
+    // reset in that second must still count.
     IdTokenClaims claimsFor(const std::string& uid, const std::string& email, bool emailVerified,
-                            const std::string& signInProvider, std::int64_t authTime) const;
+                            const std::string& signInProvider, std::int64_t authTime,
+                            std::int64_t validSince = 0) const;
     std::string sign(const IdTokenClaims& claims) const;
     Verification verify(std::string_view token) const;
     std::chrono::seconds lifetime() const { return m_lifetime; }

@@ -34,3 +34,21 @@ test ! -e "$session_file" || { echo "logout left the session file behind"; exit 
 if "$cli" whoami 2>/dev/null; then echo "still signed in after logout"; exit 1; fi
 printf 'secret-1\n' | "$cli" login --email file@example.com --password-file - 2>/dev/null
 "$cli" whoami | grep -q '^file@example.com '
+
+# A session file others can read or change is not trusted: it is ignored, and said so.
+chmod 644 "$session_file"
+if "$cli" whoami 2>"$work/whoami.err"; then echo "a session file others can read was used"; exit 1; fi
+grep -q "the saved sign-in in $session_file was ignored, as other users can read or change it" "$work/whoami.err" \
+    || { echo "whoami did not say why the session file was ignored:"; cat "$work/whoami.err"; exit 1; }
+
+# Without HOME and XDG_CONFIG_HOME, a session is neither read from nor written to the current folder.
+mkdir "$work/current"
+install -m 600 "$session_file" "$work/current/cli-session.json"
+if (cd "$work/current" && env -u HOME -u XDG_CONFIG_HOME "$cli" whoami 2>/dev/null); then
+    echo "a session file in the current folder was used"; exit 1
+fi
+rm "$work/current/cli-session.json"
+(cd "$work/current" && printf 'secret-1\n' | env -u HOME -u XDG_CONFIG_HOME "$cli" login --email file@example.com --password-file - 2>"$work/login.err")
+grep -q "no sign-in is kept beyond this run" "$work/login.err" \
+    || { echo "login did not say the sign-in is not kept:"; cat "$work/login.err"; exit 1; }
+test -z "$(ls -A "$work/current")" || { echo "the sign-in was written to the current folder"; exit 1; }

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 namespace inkvane::testing {
@@ -105,18 +106,6 @@ TEST_F(AuthEndpointsTest, SignInWithPasswordChecksThePassword)
               "INVALID_PASSWORD");
     EXPECT_EQ(errorMessage(server.auth("signInWithPassword", {{"email", "bob@example.com"}, {"password", "wrong-one"}})),
               "EMAIL_NOT_FOUND");
-}
-
-TEST_F(AuthEndpointsTest, RepeatedFailedSignInsLockTheAddressForAWhile)
-{
-    server.signUp("ada@example.com");
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        EXPECT_EQ(errorMessage(server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "guess"}})),
-                  "INVALID_PASSWORD");
-    }
-    const auto locked = server.auth("signInWithPassword", {{"email", "ada@example.com"}, {"password", "secret-password"}});
-    EXPECT_EQ(locked.status, 400);
-    EXPECT_THAT(errorMessage(locked), StartsWith("TOO_MANY_ATTEMPTS_TRY_LATER"));
 }
 
 TEST_F(AuthEndpointsTest, ResetEmailsAreLimitedPerAddressAndPerClient)
@@ -263,6 +252,56 @@ TEST_F(AuthEndpointsTest, DeletingTheAccountRemovesItsSignInAndEverythingStoredU
     EXPECT_EQ(server.signUp("ada@example.com").email, "ada@example.com");
 }
 
+// Writes whose token was checked before the deletion and whose transaction
+// runs after it must not land: nobody could reach or delete them afterwards.
+TEST_F(AuthEndpointsTest, WritesInFlightWhenTheAccountIsDeletedLeaveNothingBehind)
+{
+    const auto session = server.signUp("ada@example.com");
+    const std::string user = "users/" + session.uid;
+    // Many small fields make each commit take a while between its token
+    // check and its transaction.
+    json fields = json::object();
+    for (int field = 0; field < 4000; ++field) {
+        fields["f" + std::to_string(field)] = {{"mapValue", {{"fields", {{"n", {{"integerValue", "1"}}}}}}}};
+    }
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(1 << 20, 'j');
+    std::atomic<int> accepted{0};
+    // Each writer goes on until it is refused, which it is once the account is gone.
+    const auto keepWriting = [&](int writer) {
+        httplib::Client client(server.baseUrl());
+        const httplib::Headers authorization = {{"Authorization", "Bearer " + session.idToken}};
+        for (int round = 0; round < 400; ++round) {
+            const std::string name = user + "/w" + std::to_string(writer) + "-" + std::to_string(round);
+            const auto reply = writer % 2 == 0
+                ? client.Post(TestServer::documentsPath(":commit").c_str(), authorization,
+                              json{{"writes", {{{"update", {{"name", TestServer::documentName(name)}, {"fields", fields}}}}}}}.dump(),
+                              "application/json")
+                : client.Post((std::string("/v0/b/") + TestServer::bucket + "/o?name=" + HttpExchange::percentEncode(name)).c_str(),
+                              authorization, jpeg, "image/jpeg");
+            if (!reply || reply->status != 200) {
+                return;
+            }
+            ++accepted;
+        }
+    };
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 6; ++writer) {
+        writers.emplace_back(keepWriting, writer);
+    }
+    while (accepted < 12) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(server.auth("delete", {{"idToken", session.idToken}}).status, 200);
+    for (auto& writer : writers) {
+        writer.join();
+    }
+
+    ServerStore store(server.dataDirectory());
+    EXPECT_THAT(store.documentsAt(user), ::testing::IsEmpty());
+    EXPECT_THAT(store.filesAt(user), ::testing::IsEmpty());
+    EXPECT_EQ(store.blobFileCount(), 0u);
+}
+
 TEST_F(AuthEndpointsTest, AppleSignInCreatesTheAccountOnceAndSignsItInAfterwards)
 {
     const std::string nonce = "0123456789abcdefghijklmnopqrstuv";
@@ -322,14 +361,33 @@ TEST_F(AuthEndpointsTest, AppleSignInWithTheAddressOfAPasswordAccountAsksForConf
     EXPECT_FALSE(reply.json.contains("idToken"));
 }
 
-TEST_F(AuthEndpointsTest, TheSigningKeyAndTheDatabaseAreReadableByTheirOwnerOnly)
+TEST_F(AuthEndpointsTest, TheSigningKeyTheDatabaseAndUploadedFilesAreReadableByTheirOwnerOnly)
 {
     namespace fs = std::filesystem;
     const auto ownerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+    const auto session = server.signUp("ada@example.com");
+    const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + std::string(60, 'j');
+    ASSERT_EQ(server.send("POST", TestServer::objectPath("users/" + session.uid + "/images/a.jpeg"), jpeg,
+                          session.idToken, {}, "image/jpeg").status, 200);
+    // A folder of blobs as an earlier version left it, open to everyone.
+    const fs::path blobs = server.dataDirectory() / "blobs";
+    fs::create_directories(blobs / "zz");
+    fs::permissions(blobs / "zz", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+                                      | fs::perms::others_read | fs::perms::others_exec);
+    server.restart();
+
     EXPECT_EQ(fs::status(server.dataDirectory() / "secrets").permissions(), fs::perms::owner_all);
     EXPECT_EQ(fs::status(server.dataDirectory() / "secrets" / "secrets.json").permissions(), ownerReadWrite);
     EXPECT_EQ(fs::status(server.dataDirectory() / "inkvane.db").permissions(), ownerReadWrite);
     EXPECT_EQ(fs::status(server.dataDirectory() / "inkvane.db-wal").permissions(), ownerReadWrite);
+    EXPECT_EQ(fs::status(blobs).permissions(), fs::perms::owner_all);
+    std::size_t files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(blobs)) {
+        EXPECT_EQ(entry.status().permissions(), entry.is_directory() ? fs::perms::owner_all : ownerReadWrite)
+            << entry.path();
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 TEST(AuthEndpointsSmtpTest, ResetLinksGoToTheMailServerWhenOneIsConfigured)

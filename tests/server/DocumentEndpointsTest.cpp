@@ -184,6 +184,59 @@ TEST_F(DocumentEndpointsTest, BatchGetReportsFoundAndMissingDocumentsInOrder)
     EXPECT_TRUE(reply.json[1].contains("readTime"));
 }
 
+TEST_F(DocumentEndpointsTest, BatchGetAnswersEachDocumentOnceAndWithinBounds)
+{
+    patch(own(""), {{"text", {{"stringValue", std::string(300 << 10, 'l')}}}});
+    const json thousandTimes(std::vector<std::string>(1000, TestServer::documentName(own(""))));
+    const auto repeated = post("batchGet", {{"documents", thousandTimes}});
+    ASSERT_EQ(repeated.status, 200) << repeated.body.substr(0, 200);
+    EXPECT_EQ(repeated.json.size(), 1u) << "a document named again is answered once";
+    EXPECT_LT(repeated.body.size(), 400u << 10);
+
+    const json tooMany(std::vector<std::string>(1001, TestServer::documentName(own(""))));
+    EXPECT_EQ(post("batchGet", {{"documents", tooMany}}).json["error"]["status"], "INVALID_ARGUMENT");
+
+    // Large documents that together would make an answer beyond bounds.
+    json large = json::array();
+    for (int document = 0; document < 60; ++document) {
+        const std::string path = own("/signatures/large" + std::to_string(document));
+        ASSERT_EQ(patch(path, {{"text", {{"stringValue", std::string(300 << 10, 'l')}}}}).status, 200);
+        large.push_back(TestServer::documentName(path));
+    }
+    const auto refused = post("batchGet", {{"documents", large}});
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_THAT(refused.json["error"]["message"].get<std::string>(), ::testing::HasSubstr("ask for fewer"));
+}
+
+TEST_F(DocumentEndpointsTest, RefusedWritesAreRefusedBeforeTheirFieldsAreReadAndFieldPathsAreBounded)
+{
+    // A value the server would refuse, in a write nobody may make: the
+    // rules answer first.
+    const json badValue = {{"weird", {{"notAValueType", 1}}}};
+    const json signedOutWrite = {{{"update", {{"name", TestServer::documentName(own("/signatures/a"))}, {"fields", badValue}}}}};
+    const auto signedOut = server.send("POST", TestServer::documentsPath() + ":commit", json{{"writes", signedOutWrite}}.dump());
+    EXPECT_EQ(signedOut.status, 403) << signedOut.body;
+    const json foreignWrite = {{{"update", {{"name", TestServer::documentName("users/someone-else")}, {"fields", badValue}}}}};
+    EXPECT_EQ(post("commit", {{"writes", foreignWrite}}).status, 403);
+    EXPECT_EQ(server.send("PATCH", TestServer::documentsPath("users/someone-else"), json{{"fields", badValue}}.dump(),
+                          session.idToken).status,
+              403);
+    EXPECT_EQ(server.send("POST", TestServer::documentsPath("elsewhere"), json{{"fields", badValue}}.dump(),
+                          session.idToken).status,
+              403);
+
+    std::string longPath = "a";
+    while (longPath.size() <= 1500) {
+        longPath += ".a";
+    }
+    const json longMask = {{{"update", {{"name", TestServer::documentName(own(""))}, {"fields", json::object()}}},
+                            {"updateMask", {{"fieldPaths", {longPath}}}}}};
+    const auto refused = post("commit", {{"writes", longMask}});
+    EXPECT_EQ(refused.json["error"]["status"], "INVALID_ARGUMENT");
+    EXPECT_LT(refused.body.size(), 1000u) << "the refusal does not echo the path";
+    EXPECT_EQ(patch(own(""), json::object(), "?updateMask.fieldPaths=" + longPath).status, 400);
+}
+
 TEST_F(DocumentEndpointsTest, CommitAppliesAllWritesOrNone)
 {
     const json writes = {
@@ -251,6 +304,41 @@ TEST_F(DocumentEndpointsTest, RunQueryFiltersOrdersAndLimitsOneCollection)
     ASSERT_EQ(empty.json.size(), 1u);
     EXPECT_FALSE(empty.json[0].contains("document"));
     EXPECT_TRUE(empty.json[0].contains("readTime"));
+}
+
+TEST_F(DocumentEndpointsTest, RunQueryReadsLargeCollectionsPageByPage)
+{
+    // More documents than one page, ranked out of name order.
+    json writes = json::array();
+    for (int number = 0; number < 1300; ++number) {
+        const int rank = (number * 7919) % 1300;
+        writes.push_back({{"update", {{"name", TestServer::documentName(own("/signatures/" + std::to_string(number)))},
+                                      {"fields", {{"rank", {{"integerValue", std::to_string(rank)}}},
+                                                  {"even", {{"booleanValue", number % 2 == 0}}}}}}}});
+        if (writes.size() == 500 || number == 1299) {
+            ASSERT_EQ(post("commit", {{"writes", writes}}).status, 200);
+            writes = json::array();
+        }
+    }
+    const auto ranksOf = [this](const json& query) {
+        const auto reply = post("runQuery", {{"structuredQuery", query}}, own(""));
+        std::vector<long> ranks;
+        for (const auto& result : reply.json) {
+            ranks.push_back(std::stol(result["document"]["fields"]["rank"]["integerValue"].get<std::string>()));
+        }
+        return ranks;
+    };
+    const json from = {{{"collectionId", "signatures"}}};
+    EXPECT_EQ(ranksOf({{"from", from}, {"orderBy", {{{"field", {{"fieldPath", "rank"}}}, {"direction", "DESCENDING"}}}},
+                       {"offset", 2}, {"limit", 3}}),
+              (std::vector<long>{1297, 1296, 1295}));
+    const auto evens = ranksOf({{"from", from},
+                                {"where", {{"fieldFilter", {{"field", {{"fieldPath", "even"}}}, {"op", "EQUAL"},
+                                                            {"value", {{"booleanValue", true}}}}}}},
+                                {"orderBy", {{{"field", {{"fieldPath", "rank"}}}}}}});
+    ASSERT_EQ(evens.size(), 650u);
+    EXPECT_TRUE(std::is_sorted(evens.begin(), evens.end()));
+    EXPECT_EQ(ranksOf({{"from", from}, {"limit", 2}}).size(), 2u);
 }
 
 TEST_F(DocumentEndpointsTest, UnsupportedRequestsGetAClearError)

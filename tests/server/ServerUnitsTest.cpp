@@ -1,13 +1,18 @@
 #include "server/ApiError.h"
 #include "server/ClientAddress.h"
+#include "server/DataFolderOwner.h"
 #include "server/FieldPath.h"
 #include "server/FirestoreValue.h"
 #include "server/MultipartRelated.h"
 #include "server/ServerCommandLine.h"
 #include "server/StorageObjectName.h"
 #include "server/TimeText.h"
+#include "tests/support/TemporaryDirectory.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace inkvane {
 namespace {
@@ -142,6 +147,33 @@ TEST(ServerCommandLineTest, ReadsCommandsAndOptions)
     EXPECT_THROW(ServerCommandLine::parse({"--data"}), std::invalid_argument);
     EXPECT_TRUE(ServerCommandLine::parse({"-h"}).help);
     EXPECT_TRUE(ServerCommandLine::parse({"--version"}).version);
+}
+
+TEST(DataFolderOwnerTest, OnlyTheOwnerOfTheDataFolderRunsCommandsOnIt)
+{
+    testing::TemporaryDirectory folder;
+    EXPECT_EQ(DataFolderOwner::refusal(folder.path(), ::geteuid()), std::nullopt);
+    EXPECT_EQ(DataFolderOwner::refusal(folder / "not-made-yet", ::geteuid() + 4242), std::nullopt);
+    const auto refusal = DataFolderOwner::refusal(folder.path(), ::geteuid() + 4242);
+    ASSERT_TRUE(refusal);
+    EXPECT_THAT(*refusal, ::testing::HasSubstr("sudo -u " + DataFolderOwner::userName(::geteuid()) + " inkvane-server"));
+    EXPECT_EQ(DataFolderOwner::userName(0), "root");
+    EXPECT_EQ(DataFolderOwner::userName(4242424), "#4242424");
+
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "handing the folder to another user takes root";
+    }
+    // The service's folder, and root running a command on it: refused before
+    // anything is written there.
+    ASSERT_EQ(::chown(folder.path().c_str(), 65534, 65534), 0);
+    std::vector<std::string> arguments{"inkvane-server", "admin", "grant", "ada@example.com", "--data",
+                                       folder.path().string()};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    EXPECT_EQ(ServerCommandLine::run(static_cast<int>(argv.size()), argv.data()), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 struct ClientAddressCase {

@@ -253,6 +253,38 @@ TEST_F(StorageEndpointsTest, OpenResumableUploadsAreLimitedPerAccountAndInMemory
     EXPECT_TRUE(std::holds_alternative<std::string>(startResumable(own("images/9.jpeg"), session)));
 }
 
+TEST_F(StorageEndpointsTest, FilesLeftByACrashAreSweptAtStartAndNamedOnesKept)
+{
+    namespace fs = std::filesystem;
+    ASSERT_EQ(uploadMedia(own("images/kept.jpeg"), jpegBytes).status, 200);
+    const fs::path blobs = server.dataDirectory() / "blobs";
+    // What a crash leaves: bytes written whose row never committed, a
+    // temporary file never renamed, and the bytes of a replaced object
+    // whose removal never ran; one was just written by another process.
+    const fs::path orphan = blobs / "ab" / "ab0123456789abcdef0123456789abcd";
+    const fs::path temporary = blobs / "cd" / "cd0123456789abcdef0123456789abcd.tmp-42";
+    const fs::path justWritten = blobs / "ef" / "ef0123456789abcdef0123456789abcd";
+    for (const auto& file : {orphan, temporary, justWritten}) {
+        fs::create_directories(file.parent_path());
+        FileText::writeAtomically(file, jpegBytes);
+    }
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const auto& entry : fs::recursive_directory_iterator(blobs)) {
+        if (entry.is_regular_file() && entry.path() != justWritten) {
+            fs::last_write_time(entry.path(), anHourAgo);
+        }
+    }
+
+    server.restart();
+    EXPECT_FALSE(fs::exists(orphan));
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_TRUE(fs::exists(justWritten)) << "it may be about to be committed";
+    const auto kept = server.send("GET", TestServer::objectPath(own("images/kept.jpeg")) + "?alt=media", {},
+                                  session.idToken);
+    EXPECT_EQ(kept.status, 200);
+    EXPECT_EQ(kept.body, jpegBytes);
+}
+
 TEST_F(StorageEndpointsTest, IconsImportStoresTheImagesOfAFolder)
 {
     TemporaryDirectory folder;
