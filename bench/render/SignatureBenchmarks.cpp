@@ -47,6 +47,15 @@ void BM_generateHtml(benchmark::State& state)
 }
 BENCHMARK(BM_generateHtml)->Unit(benchmark::kMicrosecond);
 
+void BM_generateEmailSafeHtml(benchmark::State& state)
+{
+    const Signature signature = largeSignature();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(HtmlGenerator::generateEmailSafeHtml(signature));
+    }
+}
+BENCHMARK(BM_generateEmailSafeHtml)->Unit(benchmark::kMicrosecond);
+
 // A phone number never seen before: the detector runs in full.
 void BM_normalizedLinkNewPhoneNumber(benchmark::State& state)
 {

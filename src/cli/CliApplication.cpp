@@ -47,6 +47,8 @@ std::string CliApplication::usage()
            "  render FILE              write the signature's HTML document to standard output\n"
            "                           (FILE may be - for standard input)\n"
            "  render -o DIR FILE...    render many files, one NAME.html each in DIR\n"
+           "  render --email-safe ...  the same in the form for mail programs: the layout\n"
+           "                           also on every element, so it holds without <style>\n"
            "  validate FILE...         check each file; prints OK or the problem, one line each\n"
            "  normalize FILE           print the record in the export file's JSON form\n"
            "  new                      print a brand-new signature\n"
@@ -201,15 +203,20 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
 }
 #endif
 
-int CliApplication::runRender(const std::vector<std::string>& operands)
+int CliApplication::runRender(std::vector<std::string> operands)
 {
     RecordCommands records(out_, err_);
+    const auto emailSafeOption = std::find(operands.begin(), operands.end(), "--email-safe");
+    const bool emailSafe = emailSafeOption != operands.end();
+    if (emailSafe) {
+        operands.erase(emailSafeOption);
+    }
     if (!operands.empty() && operands[0] == "-o") {
         requireOperands(operands, 3, SIZE_MAX, "render -o");
-        return records.renderMany(operands[1], toPaths(operands.begin() + 2, operands.end()));
+        return records.renderMany(operands[1], toPaths(operands.begin() + 2, operands.end()), emailSafe);
     }
     requireOperands(operands, 1, 1, "render");
-    return records.render(operands[0]);
+    return records.render(operands[0], emailSafe);
 }
 
 }  // namespace inkvane

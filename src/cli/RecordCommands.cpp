@@ -75,11 +75,17 @@ std::vector<std::filesystem::path> plannedOutputs(const std::filesystem::path& o
     return targets;
 }
 
+std::string documentOf(const std::filesystem::path& file, bool emailSafe)
+{
+    const Signature signature = SignatureFile::read(file);
+    return emailSafe ? HtmlGenerator::generateEmailSafeHtml(signature) : HtmlGenerator::generateHtml(signature);
+}
+
 // Renders one file to `target`; returns the problem, or an empty text.
-std::string renderFileTo(const std::filesystem::path& file, const std::filesystem::path& target)
+std::string renderFileTo(const std::filesystem::path& file, const std::filesystem::path& target, bool emailSafe)
 {
     try {
-        FileText::writeAtomically(target, HtmlGenerator::generateHtml(SignatureFile::read(file)));
+        FileText::writeAtomically(target, documentOf(file, emailSafe));
         return {};
     } catch (const std::exception& error) {
         return error.what();
@@ -88,14 +94,14 @@ std::string renderFileTo(const std::filesystem::path& file, const std::filesyste
 
 }  // namespace
 
-int RecordCommands::render(const std::filesystem::path& file)
+int RecordCommands::render(const std::filesystem::path& file, bool emailSafe)
 {
-    out_ << HtmlGenerator::generateHtml(SignatureFile::read(file));
+    out_ << documentOf(file, emailSafe);
     return 0;
 }
 
 int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
-                               const std::vector<std::filesystem::path>& files)
+                               const std::vector<std::filesystem::path>& files, bool emailSafe)
 {
     std::error_code error;
     if (!std::filesystem::is_directory(outputDirectory, error)) {
@@ -106,7 +112,7 @@ int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
     std::atomic<std::size_t> nextFile{0};
     const auto worker = [&] {
         for (std::size_t i = nextFile++; i < files.size(); i = nextFile++) {
-            problems[i] = renderFileTo(files[i], targets[i]);
+            problems[i] = renderFileTo(files[i], targets[i], emailSafe);
         }
     };
     const std::size_t workerCount = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, files.size());

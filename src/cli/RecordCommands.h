@@ -13,8 +13,11 @@ class RecordCommands {
 public:
     RecordCommands(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
-    int render(const std::filesystem::path& file);
-    int renderMany(const std::filesystem::path& outputDirectory, const std::vector<std::filesystem::path>& files);
+    // `emailSafe`: the form for mail programs, which keeps its look
+    // without the style sheet.
+    int render(const std::filesystem::path& file, bool emailSafe);
+    int renderMany(const std::filesystem::path& outputDirectory, const std::vector<std::filesystem::path>& files,
+                   bool emailSafe);
     int validate(const std::vector<std::filesystem::path>& files);
     int normalize(const std::filesystem::path& file);
     int newSignature();

@@ -8,6 +8,8 @@
 #include "render/LinkNormalizer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <vector>
 
 namespace inkvane {
@@ -15,7 +17,11 @@ namespace {
 
 using EntryFilter = bool (*)(const SignatureEntry&);
 
-void appendInteger(std::string& out, std::int64_t value) { out += std::to_string(value); }
+void appendInteger(std::string& out, std::int64_t value)
+{
+    char digits[24];
+    out.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
 
 // The style sheet's rule for every table, row and cell, as the email-safe
 // form writes it into their style attributes.

@@ -5,6 +5,7 @@
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <shared_mutex>
 #include <unordered_map>
@@ -12,8 +13,8 @@
 namespace inkvane {
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+constexpr bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 std::shared_mutex regionMutex;
@@ -87,10 +88,18 @@ bool cachedWholePhoneNumber(std::string_view text)
     return answer;
 }
 
-bool isUriCharacter(char c)
-{
-    return isAsciiLetter(c) || isAsciiDigit(c) || std::string_view("-._~:/?#[]@!$&'()*+,;=").find(c) != std::string_view::npos;
-}
+constexpr std::array<bool, 256> uriCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        table[c] = isAsciiLetter(static_cast<char>(c)) || isAsciiDigit(static_cast<char>(c));
+    }
+    for (const char c : std::string_view("-._~:/?#[]@!$&'()*+,;=")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
+bool isUriCharacter(char c) { return uriCharacters[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 

@@ -97,6 +97,22 @@ TEST_F(RecordCommandsTest, RenderManyWritesOneHtmlFilePerInputAndReportsFailures
     EXPECT_FALSE(fs::exists(output / "broken.html"));
 }
 
+TEST_F(RecordCommandsTest, EmailSafeRendersTheFormForMailProgramsAloneAndInBulk)
+{
+    const Signature signature = SignatureDecoder::decode(FileText::read(example));
+    const std::string expected = HtmlGenerator::generateEmailSafeHtml(signature);
+    ASSERT_NE(expected, HtmlGenerator::generateHtml(signature));
+    const Outcome single = runCli({"render", "--email-safe", example.string()});
+    EXPECT_EQ(single.status, 0);
+    EXPECT_EQ(single.out, expected);
+
+    const fs::path output = directory / "out";
+    fs::create_directories(output);
+    const fs::path file = write("hello.json", FileText::read(example));
+    EXPECT_EQ(runCli({"render", "-o", output.string(), "--email-safe", file.string()}).status, 0);
+    EXPECT_EQ(FileText::read(output / "hello.html"), expected);
+}
+
 TEST_F(RecordCommandsTest, RenderManyRefusesClashesBeforeWritingAnything)
 {
     const fs::path output = directory / "out";
@@ -183,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{{}, 2, "Usage: inkvane-cli"}, UsageCase{{"-h"}, 0, "render -o DIR FILE..."},
                       UsageCase{{"frobnicate"}, 2, "unknown command 'frobnicate'"},
                       UsageCase{{"render"}, 2, "wrong number of arguments for 'render'"},
+                      UsageCase{{"render", "--email-safe"}, 2, "wrong number of arguments for 'render'"},
                       UsageCase{{"render", "-o", "/tmp"}, 2, "wrong number of arguments for 'render -o'"},
                       UsageCase{{"render", "-o", "/nonexistent-dir", "x.json"}, 1, "not a directory: /nonexistent-dir"},
                       UsageCase{{"link"}, 2, "wrong number of arguments for 'link'"},

@@ -42,6 +42,7 @@ cases=(
     "inkvane-cli --verbose va|validate"
     "inkvane-cli render |a.json b.json out"
     "inkvane-cli render -o |out"
+    "inkvane-cli render --|--email-safe"
     "inkvane-cli upload |logo.png out"
     "inkvane-cli templates |pull"
     "inkvane-cli install |evolution thunderbird"
