@@ -3,13 +3,16 @@
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
+#include "cloud/JsonAnswer.h"
 #include "cloud/KeychainCredentialStore.h"
+#include "cloud/MemoryCredentialStore.h"
 #include "core/AppConfig.h"
 #include "core/DataPaths.h"
 #include "core/DebugLog.h"
 
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
 #include "cloud/EmbeddedBackend.h"
+#include "cloud/LocalProfile.h"
 #endif
 
 #include <stdexcept>
@@ -20,8 +23,10 @@ namespace {
 struct AppState {
     ServicesConfig options;
     std::optional<QString> starterContentProblem;
+    bool localMode = false;
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
     std::unique_ptr<EmbeddedBackend> backend;
+    std::filesystem::path backendData;
 #endif
 };
 
@@ -31,21 +36,44 @@ AppState& state()
     return instance;
 }
 
+// The uid of the session a credential store keeps, if any.
+std::optional<QString> savedSessionUid(CredentialStore& store)
+{
+    const auto saved = store.load();
+    const auto object = saved ? JsonAnswer::parseObject(QByteArray::fromStdString(*saved)) : std::nullopt;
+    const auto uid = object ? QString::fromStdString(JsonAnswer::text(*object, "uid")) : QString();
+    return uid.isEmpty() ? std::nullopt : std::optional(uid);
+}
+
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+void signInAs(const QString& uid)
+{
+    FirebaseAuthManager::shared().signInAsLocalProfile(uid, [uid] {
+        return state().backend ? state().backend->customToken(uid) : QString();
+    });
+    state().localMode = true;
+}
+#endif
+
 }  // namespace
 
 void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
 {
     auto config = ServicesConfig::load();
-    if (!config.hosted) {
-#ifdef INKVANE_HAS_EMBEDDED_BACKEND
-        const auto dataDirectory = EmbeddedBackend::defaultDataDirectory();
-#else
-        const std::filesystem::path dataDirectory;
-#endif
-        config = startEmbeddedBackend(config.embeddedBackendPort, dataDirectory, DataPaths::resourceDirectory(),
-                                      config.publicUrl);
+    if (config.hosted) {
+        configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback)));
+        return;
     }
-    configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback)));
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    const auto dataDirectory = EmbeddedBackend::defaultDataDirectory();
+#else
+    const std::filesystem::path dataDirectory;
+#endif
+    configure(startEmbeddedBackend(config.embeddedBackendPort, dataDirectory, DataPaths::resourceDirectory(),
+                                   config.publicUrl),
+              std::make_unique<MemoryCredentialStore>());
+    auto keyring = std::make_shared<KeychainCredentialStore>(std::move(keyringFallback));
+    signInAsLocalProfile([keyring] { return savedSessionUid(*keyring); });
 }
 
 ServicesConfig FirebaseApp::startEmbeddedBackend(quint16 port, const std::filesystem::path& dataDirectory,
@@ -56,10 +84,7 @@ ServicesConfig FirebaseApp::startEmbeddedBackend(quint16 port, const std::filesy
     try {
         backend->start(port, dataDirectory, publicUrl);
     } catch (const std::exception& error) {
-        throw std::runtime_error(std::string("the embedded backend could not start (is Inkvane already running? "
-                                             "Point FIREBASE_AUTH_EMULATOR_HOST, FIRESTORE_EMULATOR_HOST and "
-                                             "FIREBASE_STORAGE_EMULATOR_HOST at it): ")
-                                 + error.what());
+        throw std::runtime_error(std::string("Inkvane's own backend could not start: ") + error.what());
     }
     state().starterContentProblem.reset();
     try {
@@ -74,15 +99,49 @@ ServicesConfig FirebaseApp::startEmbeddedBackend(quint16 port, const std::filesy
     config.publicUrl = publicUrl;
     config.placeholderLogoUrl = backend->placeholderLogoUrl();
     state().backend = std::move(backend);
+    state().backendData = dataDirectory;
     return config;
 #else
     throw std::runtime_error("no hosted services are configured and this build has no embedded backend");
 #endif
 }
 
+void FirebaseApp::signInAsLocalProfile(const std::function<std::optional<QString>()>& savedSignIn)
+{
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    if (!state().backend) {
+        throw std::logic_error("the local profile lives in the embedded backend, which has not started");
+    }
+    const auto noSavedSignIn = [] { return std::optional<QString>(); };
+    signInAs(LocalProfile::establish(state().backendData, state().backend->accountsBySignIn(),
+                                     savedSignIn ? savedSignIn : noSavedSignIn));
+#else
+    (void)savedSignIn;
+    throw std::runtime_error("this build has no embedded backend");
+#endif
+}
+
+void FirebaseApp::startFreshLocalProfile()
+{
+#ifdef INKVANE_HAS_EMBEDDED_BACKEND
+    signInAs(LocalProfile::renew(state().backendData));
+#endif
+}
+
+bool FirebaseApp::isLocalMode() { return state().localMode; }
+
+void FirebaseApp::useServer(const QUrl& address)
+{
+    ServicesConfig::recordServer(address);
+    FirebaseManager::shared().currentUser.reset();
+    shutDown();
+    configure(ServicesConfig::load(), std::make_unique<KeychainCredentialStore>(nullptr));
+}
+
 void FirebaseApp::configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials)
 {
     state().options = config;
+    state().localMode = false;
     FirebaseAuthManager::shared().configure(config, std::move(credentials));
     FirebaseManager::shared().configure(config);
     FirebaseStorageService::shared().configure(config);
@@ -100,6 +159,7 @@ std::optional<QString> FirebaseApp::starterContentProblem() { return state().sta
 
 void FirebaseApp::shutDown()
 {
+    state().localMode = false;
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
     state().backend.reset();
 #endif

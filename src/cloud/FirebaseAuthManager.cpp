@@ -34,9 +34,9 @@ bool openSslRandomBytes(std::span<std::uint8_t> batch, int& status)
 QString text(const json& object, const char* key) { return QString::fromStdString(JsonAnswer::text(object, key)); }
 
 // The services give lifetimes as decimal texts of seconds ("3600").
-QDateTime expiryFrom(const json& object, const char* key)
+QDateTime expiryFrom(const QString& lifetimeText)
 {
-    const auto lifetime = text(object, key).toLongLong();
+    const auto lifetime = lifetimeText.toLongLong();
     return QDateTime::currentDateTimeUtc().addSecs(lifetime > 0 ? lifetime : 0);
 }
 
@@ -59,6 +59,14 @@ bool endsSession(const CloudError& error)
 }
 
 QByteArray jsonBody(const json& object) { return QByteArray::fromStdString(object.dump()); }
+
+// The Secure Token service names its fields in snake case, the account
+// service (custom-token sign-ins) in camel case.
+QString eitherText(const json& object, const char* secureTokenKey, const char* accountsKey)
+{
+    const QString text = inkvane::text(object, secureTokenKey);
+    return text.isEmpty() ? inkvane::text(object, accountsKey) : text;
+}
 
 }  // namespace
 
@@ -138,6 +146,17 @@ QString FirebaseAuthManager::sha256Hex(const QString& text)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest.data()), digestLength).toHex());
 }
 
+void FirebaseAuthManager::signInAsLocalProfile(const QString& uid, CustomTokenSource customTokens)
+{
+    if (sessionStored_) {
+        credentials_->remove();
+        sessionStored_ = false;
+    }
+    Session session{AuthAccount{uid, QString()}, QString(), QString(), QDateTime(), false};
+    session.customTokens = std::move(customTokens);
+    replaceSession(std::move(session));
+}
+
 std::optional<AuthAccount> FirebaseAuthManager::currentAccount() const
 {
     if (!session_) {
@@ -193,7 +212,7 @@ void FirebaseAuthManager::signInWithIdentityToolkit(const QString& method, const
         }
         adoptSession(Session{AuthAccount{text(*object, "localId"), text(*object, "email")},
                              text(*object, "refreshToken"), text(*object, "idToken"),
-                             expiryFrom(*object, "expiresIn")});
+                             expiryFrom(text(*object, "expiresIn"))});
         completion(session_->account, std::nullopt);
     });
 }
@@ -258,14 +277,7 @@ void FirebaseAuthManager::freshIdToken(TokenCompletion completion)
 
 void FirebaseAuthManager::refreshIdToken()
 {
-    QUrlQuery form;
-    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
-    form.addQueryItem(QStringLiteral("refresh_token"), QString::fromLatin1(QUrl::toPercentEncoding(session_->refreshToken)));
-    RestClient::Request request;
-    request.method = "POST";
-    request.url = config_.secureTokenUrl();
-    request.body = form.toString(QUrl::FullyEncoded).toUtf8();
-    request.contentType = "application/x-www-form-urlencoded";
+    const auto request = session_->customTokens ? customTokenSignInRequest() : secureTokenRequest();
     rest_->send(request, [this, serial = sessionSerial_](std::optional<QByteArray> body, std::optional<CloudError> error) {
         // The session that asked has ended; its waiters have been told.
         if (serial == sessionSerial_) {
@@ -274,20 +286,40 @@ void FirebaseAuthManager::refreshIdToken()
     });
 }
 
+RestClient::Request FirebaseAuthManager::customTokenSignInRequest() const
+{
+    const json body{{"token", session_->customTokens().toStdString()}, {"returnSecureToken", true}};
+    return RestClient::jsonRequest("POST", config_.identityToolkitUrl(QStringLiteral("accounts:signInWithCustomToken")),
+                                   jsonBody(body));
+}
+
+RestClient::Request FirebaseAuthManager::secureTokenRequest() const
+{
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
+    form.addQueryItem(QStringLiteral("refresh_token"), QString::fromLatin1(QUrl::toPercentEncoding(session_->refreshToken)));
+    RestClient::Request request;
+    request.method = "POST";
+    request.url = config_.secureTokenUrl();
+    request.body = form.toString(QUrl::FullyEncoded).toUtf8();
+    request.contentType = "application/x-www-form-urlencoded";
+    return request;
+}
+
 void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error)
 {
     auto waiting = std::exchange(waitingForToken_, {});
     const auto object = body ? JsonAnswer::parseObject(*body) : std::nullopt;
-    if (!error && (!object || text(*object, "id_token").isEmpty())) {
+    if (!error && (!object || eitherText(*object, "id_token", "idToken").isEmpty())) {
         error = malformedAnswer();
     }
     if (error && endsSession(*error)) {
         forgetSession();
     }
     if (!error) {
-        session_->idToken = text(*object, "id_token");
-        session_->idTokenExpiry = expiryFrom(*object, "expires_in");
-        if (const auto refreshToken = text(*object, "refresh_token");
+        session_->idToken = eitherText(*object, "id_token", "idToken");
+        session_->idTokenExpiry = expiryFrom(eitherText(*object, "expires_in", "expiresIn"));
+        if (const auto refreshToken = eitherText(*object, "refresh_token", "refreshToken");
             !refreshToken.isEmpty() && refreshToken != session_->refreshToken) {
             session_->refreshToken = refreshToken;
             persistSession();

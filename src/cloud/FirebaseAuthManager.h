@@ -3,6 +3,7 @@
 #include "cloud/AppleSignInProvider.h"
 #include "cloud/CloudError.h"
 #include "cloud/CredentialStore.h"
+#include "cloud/RestClient.h"
 #include "cloud/ServicesConfig.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 
 namespace inkvane {
 
-class RestClient;
 
 // The signed-in account as the rest of the application sees it.
 struct AuthAccount {
@@ -36,6 +36,8 @@ public:
     // Fills a batch with secure random bytes; false when the source failed
     // (with `status` set to its code).
     using RandomBytesSource = std::function<bool(std::span<std::uint8_t> batch, int& status)>;
+    // A fresh custom token of the local profile.
+    using CustomTokenSource = std::function<QString()>;
 
     static FirebaseAuthManager& shared();
 
@@ -59,6 +61,13 @@ public:
     static QString randomNonceString(int length);
     static QString randomNonceString(int length, const RandomBytesSource& source);
     static QString sha256Hex(const QString& text);
+
+    // Local mode: the computer user's profile `uid` is signed in at once,
+    // without a password; each ID token comes from a custom-token sign-in
+    // (accounts:signInWithCustomToken) with a token of `customTokens`.
+    // Nothing is kept in the credential store.
+    void signInAsLocalProfile(const QString& uid, CustomTokenSource customTokens);
+    bool isLocalProfile() const { return session_ && session_->customTokens; }
 
     // Present exactly while an account is signed in.
     std::optional<AuthAccount> currentAccount() const;
@@ -84,6 +93,8 @@ private:
         QString idToken;
         QDateTime idTokenExpiry;
         bool kept = true;
+        // Set for the local profile, which has no refresh token.
+        CustomTokenSource customTokens;
     };
 
     FirebaseAuthManager();
@@ -91,6 +102,8 @@ private:
 
     void signInWithIdentityToolkit(const QString& method, const QByteArray& body, AccountCompletion completion);
     void refreshIdToken();
+    RestClient::Request customTokenSignInRequest() const;
+    RestClient::Request secureTokenRequest() const;
     void finishRefresh(std::optional<QByteArray> body, std::optional<CloudError> error);
     void adoptSession(Session session);
     void replaceSession(std::optional<Session> session);

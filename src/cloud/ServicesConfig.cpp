@@ -144,11 +144,48 @@ QUrl objectsUrlOn(const QUrl& base, const QString& bucket)
 
 ServicesConfig ServicesConfig::load()
 {
-    std::optional<std::filesystem::path> userFile;
+    return loadFrom(DataPaths::configDirectory() / fileName, userFile());
+}
+
+std::optional<std::filesystem::path> ServicesConfig::userFile()
+{
     if (auto settings = AppConfig::userSettingsPath()) {
-        userFile = settings->parent_path() / fileName;
+        return settings->parent_path() / fileName;
     }
-    return loadFrom(DataPaths::configDirectory() / fileName, userFile);
+    return std::nullopt;
+}
+
+// The server's defaults (project "inkvane", its bucket) as docs/server.md
+// shows them; an inkvane-server takes any API key.
+void ServicesConfig::recordServer(const QUrl& address)
+{
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || address.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        throw std::runtime_error("not an http or https address: " + address.toString().toStdString());
+    }
+    const auto file = userFile();
+    if (!file) {
+        throw std::runtime_error("there is no folder for the user's settings");
+    }
+    nlohmann::json settings = nlohmann::json::object();
+    std::error_code missing;
+    if (std::filesystem::exists(*file, missing)) {
+        settings = nlohmann::json::parse(FileText::read(*file), nullptr, false);
+        if (!settings.is_object()) {
+            throw std::runtime_error(file->string() + " cannot be read; correct or remove it first");
+        }
+    }
+    const std::string base = withoutTrailingSlash(address).toStdString();
+    settings["apiKey"] = "inkvane-local";
+    settings["projectId"] = "inkvane";
+    settings["storageBucket"] = "inkvane.appspot.com";
+    for (const char* host : {"identityToolkitHost", "secureTokenHost", "firestoreHost", "storageHost"}) {
+        settings[host] = base;
+    }
+    settings["authEmulatorPaths"] = false;
+    std::filesystem::create_directories(file->parent_path());
+    FileText::writeAtomically(*file, settings.dump(2) + "\n");
 }
 
 ServicesConfig ServicesConfig::loadFrom(const std::optional<std::filesystem::path>& shipped,

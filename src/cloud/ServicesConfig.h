@@ -47,6 +47,13 @@ struct ServicesConfig {
     static ServicesConfig load();
     static ServicesConfig loadFrom(const std::optional<std::filesystem::path>& shipped,
                                    const std::optional<std::filesystem::path>& userOverride);
+    // The user's file, ~/.config/Inkvane/services.json; none without a home.
+    static std::optional<std::filesystem::path> userFile();
+    // Records in the user's file that every service is the inkvane-server
+    // at `address` (an http or https address), keeping the file's other
+    // keys. Throws std::runtime_error when the address is not one or the
+    // file cannot be written.
+    static void recordServer(const QUrl& address);
     // Every service on one local backend at `port`, emulator-style.
     static ServicesConfig forLocalBackend(const QString& host, quint16 port, const QString& projectId,
                                           const QString& storageBucket);

@@ -124,6 +124,38 @@ std::optional<Account> AccountStore::createWithPassword(const std::string& email
     return insert(account);
 }
 
+Account AccountStore::findOrCreateWithUid(const std::string& uid, bool& created)
+{
+    created = false;
+    if (auto existing = byUid(uid)) {
+        return *existing;
+    }
+    Account account;
+    account.uid = uid;
+    account.createdAtMillis = account.lastLoginAtMillis = nowMillis();
+    account.validSinceSeconds = account.createdAtMillis / 1000;
+    m_database.write([&](Connection& connection) {
+        auto insert = connection.prepare(
+            "INSERT OR IGNORE INTO accounts (uid, created_at, last_login_at, valid_since) VALUES (?1, ?2, ?2, ?3)");
+        insert.bind(1, uid).bind(2, account.createdAtMillis).bind(3, account.validSinceSeconds);
+        insert.run();
+        created = connection.changes() > 0;
+    });
+    m_validSince.forget(uid);
+    return created ? account : *byUid(uid);
+}
+
+std::vector<std::string> AccountStore::uidsBySignIn()
+{
+    auto connection = m_database.connection();
+    auto query = connection->prepare("SELECT uid FROM accounts ORDER BY last_login_at DESC, uid");
+    std::vector<std::string> uids;
+    while (query.step()) {
+        uids.push_back(query.text(0));
+    }
+    return uids;
+}
+
 std::optional<Account> AccountStore::createWithApple(const std::string& subject,
                                                      const std::optional<std::string>& email)
 {

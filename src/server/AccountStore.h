@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace inkvane {
 
@@ -22,8 +23,12 @@ struct Account {
     std::optional<std::int64_t> passwordUpdatedAtMillis;
     std::int64_t validSinceSeconds = 0;
 
-    // "password" for accounts with a password, otherwise "apple.com".
-    std::string signInProvider() const { return passwordHash || !appleSubject ? "password" : "apple.com"; }
+    // "password" for accounts with a password, "apple.com" for Apple
+    // accounts, and "custom" for those signed in with custom tokens.
+    std::string signInProvider() const
+    {
+        return passwordHash ? "password" : appleSubject ? "apple.com" : email ? "password" : "custom";
+    }
 };
 
 // Accounts, their refresh tokens and their one-time codes. Tokens and codes
@@ -40,7 +45,12 @@ public:
     std::optional<Account> createWithPassword(const std::string& email, const std::string& passwordHash);
     std::optional<Account> createWithApple(const std::string& subject,
                                            const std::optional<std::string>& email);
+    // The account `uid` of custom-token sign-ins (no e-mail, no password),
+    // made when there is none; `created` tells which.
+    Account findOrCreateWithUid(const std::string& uid, bool& created);
     void recordSignIn(const std::string& uid);
+    // Every account's uid, the one signed in last first.
+    std::vector<std::string> uidsBySignIn();
     // Sets a new password and revokes every refresh token of the account.
     void changePassword(const std::string& uid, const std::string& passwordHash);
     // Removes the account with its tokens and codes; false when there was none.

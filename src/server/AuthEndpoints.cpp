@@ -99,6 +99,8 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
         response = resetPassword(request);
     } else if (action == "signInWithIdp") {
         response = signInWithIdp(request);
+    } else if (action == "signInWithCustomToken" && m_context.ownerKey) {
+        response = signInWithCustomToken(request);
     } else if (action == "lookup") {
         response = lookup(request);
     } else if (action == "delete") {
@@ -294,6 +296,26 @@ json AuthEndpoints::signInWithIdp(const json& request)
     if (isNewUser) {
         response["isNewUser"] = true;
     }
+    return response;
+}
+
+// Custom tokens come from the owner of the data folder (OwnerKey): the
+// program that started the backend, or one that proved it may use it.
+json AuthEndpoints::signInWithCustomToken(const json& request)
+{
+    const std::string token = textField(request, "token");
+    if (token.empty()) {
+        throw ApiError::auth("MISSING_CUSTOM_TOKEN");
+    }
+    const auto uid = m_context.ownerKey->uidOfCustomToken(token, TimeText::nowSeconds());
+    if (!uid) {
+        throw ApiError::auth("INVALID_CUSTOM_TOKEN : The custom token format is incorrect. Please check the "
+                             "documentation.");
+    }
+    bool created = false;
+    const Account account = m_context.accounts.findOrCreateWithUid(*uid, created);
+    json response = session(account, "identitytoolkit#VerifyCustomTokenResponse");
+    response["isNewUser"] = created;
     return response;
 }
 

@@ -13,8 +13,9 @@ class HttpExchange;
 struct ServerContext;
 
 // Identity Toolkit v1: accounts:signUp, signInWithPassword, sendOobCode
-// (PASSWORD_RESET), resetPassword, signInWithIdp (apple.com), lookup and
-// delete, answered with the service's own response and error bodies.
+// (PASSWORD_RESET), resetPassword, signInWithIdp (apple.com),
+// signInWithCustomToken (with the owner key only), lookup and delete,
+// answered with the service's own response and error bodies.
 class AuthEndpoints {
 public:
     explicit AuthEndpoints(ServerContext& context);
@@ -34,6 +35,7 @@ private:
     nlohmann::json sendOobCode(const nlohmann::json& request, const std::string& apiKey,
                                const std::string& clientAddress);
     nlohmann::json signInWithIdp(const nlohmann::json& request);
+    nlohmann::json signInWithCustomToken(const nlohmann::json& request);
     nlohmann::json lookup(const nlohmann::json& request);
     nlohmann::json deleteAccount(const nlohmann::json& request);
 

@@ -1,11 +1,13 @@
 #include "server/InkvaneServer.h"
 
 #include "core/DebugLog.h"
+#include "server/AllowedHosts.h"
 #include "server/ApiError.h"
 #include "server/AuthEndpoints.h"
 #include "server/DocumentEndpoints.h"
 #include "server/EmulatorEndpoints.h"
 #include "server/HttpExchange.h"
+#include "server/OwnerEndpoints.h"
 #include "server/PasswordResetPage.h"
 #include "server/ServerContext.h"
 #include "server/StorageEndpoints.h"
@@ -42,6 +44,15 @@ ApiError::Protocol protocolOf(std::string_view path)
     return ApiError::Protocol::Auth;
 }
 
+// Only one program may listen on a port: the library's default would add
+// SO_REUSEPORT, and a second server on the port would get a share of its
+// requests.
+void exclusiveSocketOptions(socket_t socket)
+{
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+}
+
 }  // namespace
 
 InkvaneServer::InkvaneServer(ServerOptions options)
@@ -63,6 +74,7 @@ void InkvaneServer::start()
     m_documents = std::make_unique<DocumentEndpoints>(*m_context);
     m_storage = std::make_unique<StorageEndpoints>(*m_context);
     m_emulator = std::make_unique<EmulatorEndpoints>(*m_context);
+    m_owner = std::make_unique<OwnerEndpoints>(*m_context);
     m_resetPage = std::make_unique<PasswordResetPage>(*m_auth);
 
     auto http = std::make_unique<httplib::Server>();
@@ -74,6 +86,7 @@ void InkvaneServer::start()
     // kept only briefly; clients simply open a new one.
     http->set_keep_alive_timeout(1);
     http->set_tcp_nodelay(true);
+    http->set_socket_options(exclusiveSocketOptions);
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         HttpExchange exchange(request, response, m_options.trustedProxies);
         dispatch(exchange);
@@ -99,6 +112,9 @@ void InkvaneServer::start()
     }
     m_port = static_cast<std::uint16_t>(port);
     m_context->publicUrl = publicUrl();
+    if (m_options.checkHostHeader) {
+        m_allowedHosts = std::make_unique<AllowedHosts>(m_port, m_context->publicUrl);
+    }
     m_http = std::move(http);
     m_listener = std::thread([server = m_http.get()] { server->listen_after_bind(); });
     // stop() only reaches a server that has begun listening.
@@ -146,6 +162,11 @@ StarterContentSeeder::Report InkvaneServer::seedStarterContent(const std::filesy
     return StarterContentSeeder(*m_context, publicUrl()).seed(StarterContent::load(resourceFolder));
 }
 
+std::vector<std::string> InkvaneServer::accountsBySignIn()
+{
+    return m_context ? m_context->accounts.uidsBySignIn() : std::vector<std::string>();
+}
+
 std::string InkvaneServer::downloadAddress(const std::string& objectName)
 {
     if (!m_context) {
@@ -175,6 +196,9 @@ void InkvaneServer::dispatch(HttpExchange& exchange)
 void InkvaneServer::route(HttpExchange& exchange)
 {
     const std::string_view path = exchange.rawPath();
+    if (m_allowedHosts && !m_allowedHosts->allows(exchange.header("Host"))) {
+        throw ApiError(403, "Requests must name this server by its loopback address or its public address.");
+    }
     for (const auto prefix : authPrefixes) {
         if (path.starts_with(prefix)) {
             return m_auth->handle(exchange, path.substr(prefix.size()));
@@ -193,6 +217,9 @@ void InkvaneServer::route(HttpExchange& exchange)
     }
     if (path.starts_with(emulatorPrefix) && m_options.emulatorEndpoints) {
         return m_emulator->handle(exchange, path.substr(emulatorPrefix.size()));
+    }
+    if (path == OwnerEndpoints::path) {
+        return m_owner->handle(exchange);
     }
     if (path == resetPagePath) {
         return m_resetPage->handle(exchange);

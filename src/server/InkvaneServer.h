@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -22,6 +23,8 @@ class TokenEndpoints;
 class DocumentEndpoints;
 class StorageEndpoints;
 class EmulatorEndpoints;
+class OwnerEndpoints;
+class AllowedHosts;
 class PasswordResetPage;
 
 // The backend, embeddable: start() binds the port and serves on background
@@ -44,6 +47,9 @@ public:
     // The base of the addresses handed out (the public URL when set).
     std::string publicUrl() const;
 
+    // Every account's uid, the one signed in last first.
+    std::vector<std::string> accountsBySignIn();
+
     // Seeds the starter content of `resourceFolder` into the running
     // server's data, at its public address (see StarterContentSeeder).
     // Raises std::runtime_error when the content cannot be read.
@@ -64,6 +70,9 @@ private:
     std::unique_ptr<DocumentEndpoints> m_documents;
     std::unique_ptr<StorageEndpoints> m_storage;
     std::unique_ptr<EmulatorEndpoints> m_emulator;
+    std::unique_ptr<OwnerEndpoints> m_owner;
+    // Present with ServerOptions::checkHostHeader, once the port is bound.
+    std::unique_ptr<AllowedHosts> m_allowedHosts;
     std::unique_ptr<PasswordResetPage> m_resetPage;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_listener;

@@ -8,12 +8,14 @@
 #include "server/FileStore.h"
 #include "server/Mailer.h"
 #include "server/OobCodeOutbox.h"
+#include "server/OwnerKey.h"
 #include "server/RateLimiter.h"
 #include "server/ServerOptions.h"
 #include "server/ServerSecrets.h"
 #include "server/SignInThrottle.h"
 #include "server/TokenSigner.h"
 
+#include <optional>
 #include <string>
 
 namespace inkvane {
@@ -35,6 +37,9 @@ struct ServerContext {
         , apple(options.appleKeySetFile, options.appleAudience)
         , mailer(options.smtp)
     {
+        if (options.ownerAccess) {
+            ownerKey = OwnerKey::loadOrCreate(options.dataDirectory);
+        }
     }
 
     ServerOptions options;
@@ -52,6 +57,8 @@ struct ServerContext {
     AppleTokenVerifier apple;
     Mailer mailer;
     OobCodeOutbox outbox;
+    // Present with ServerOptions::ownerAccess.
+    std::optional<OwnerKey> ownerKey;
 };
 
 }  // namespace inkvane

@@ -71,6 +71,13 @@ struct ServerOptions {
     // Serve the endpoints of a local stand-in (the reset codes under
     // /emulator/, to loopback clients): the embedded backend and tests.
     bool emulatorEndpoints = false;
+    // Trust a program that can read the data folder's owner key (OwnerKey):
+    // answer its challenge at /inkvane/v1/owner:prove and sign it in with
+    // custom tokens (accounts:signInWithCustomToken). The embedded backend.
+    bool ownerAccess = false;
+    // Answer only requests whose Host names the loopback address with the
+    // port, or the public URL's host (AllowedHosts). The embedded backend.
+    bool checkHostHeader = false;
     // Reverse proxies whose X-Forwarded-For names the client (ClientAddress).
     std::vector<std::string> trustedProxies;
     // Worker threads; each keep-alive connection occupies one while open.

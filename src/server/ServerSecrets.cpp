@@ -31,14 +31,24 @@ ServerSecrets decode(const std::string& text, const fs::path& file)
 
 }  // namespace
 
-ServerSecrets ServerSecrets::loadOrCreate(const fs::path& dataDirectory)
+fs::path ServerSecrets::ownerOnlyFolder(const fs::path& dataDirectory)
 {
     const fs::path folder = dataDirectory / "secrets";
-    const fs::path file = folder / "secrets.json";
     fs::create_directories(folder);
     fs::permissions(folder, ownerOnlyDirectory, fs::perm_options::replace);
+    return folder;
+}
+
+void ServerSecrets::narrowToOwner(const fs::path& file)
+{
+    fs::permissions(file, ownerOnlyFile, fs::perm_options::replace);
+}
+
+ServerSecrets ServerSecrets::loadOrCreate(const fs::path& dataDirectory)
+{
+    const fs::path file = ownerOnlyFolder(dataDirectory) / "secrets.json";
     if (fs::exists(file)) {
-        fs::permissions(file, ownerOnlyFile, fs::perm_options::replace);
+        narrowToOwner(file);
         return decode(FileText::read(file), file);
     }
     ServerSecrets secrets{Crypto::randomBytes(64)};
@@ -46,7 +56,7 @@ ServerSecrets ServerSecrets::loadOrCreate(const fs::path& dataDirectory)
     // The folder admits its owner only, so the file is never readable by
     // others, even before its own permissions are narrowed.
     FileText::writeAtomically(file, json.dump(2));
-    fs::permissions(file, ownerOnlyFile, fs::perm_options::replace);
+    narrowToOwner(file);
     return secrets;
 }
 
