@@ -51,25 +51,6 @@ RecordCommands::CheckTarget checkTarget(const std::string& name)
     throw CliError("unknown --for '" + name + "': use installed, html, mail or formatted", 2);
 }
 
-// The installation embeds the images recipients could not load from where
-// they are: for the report they stand as embedded images of their format.
-Signature withImagesAsInstalled(Signature signature)
-{
-#ifdef INKVANE_CLI_ACCOUNTS
-    const auto embedded = [](std::optional<std::string>& address) {
-        if (address && !address->empty() && !RecipientReachability::isReachable(QString::fromStdString(*address))) {
-            const bool jpeg = address->ends_with(".jpg") || address->ends_with(".jpeg");
-            address = std::string("data:image/") + (jpeg ? "jpeg" : "png") + ";base64,";
-        }
-    };
-    embedded(signature.logoUrl);
-    for (SignatureEntry& entry : signature.entries) {
-        embedded(entry.iconUrl);
-    }
-#endif
-    return signature;
-}
-
 }  // namespace
 
 std::string CliApplication::usage()
@@ -261,9 +242,11 @@ int CliApplication::runCheck(std::vector<std::string> operands)
     }
     requireOperands(operands, 1, 1, "check");
     Signature signature = SignatureFile::read(operands[0]);
+#ifdef INKVANE_CLI_ACCOUNTS
     if (target == RecordCommands::CheckTarget::installed) {
-        signature = withImagesAsInstalled(std::move(signature));
+        signature = RecipientReachability::withUnreachableImagesEmbedded(std::move(signature));
     }
+#endif
     return RecordCommands(out_, err_).check(signature, target, asJson);
 }
 
