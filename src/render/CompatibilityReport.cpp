@@ -163,7 +163,8 @@ UsedFeatures usedFeatures(std::string_view html)
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at)) {
         ++at;
         const Tag tag = readTag(html, at);
-        if (tag.name.empty() || tag.name == "!doctype") {
+        at = std::min(at, html.size());
+        if (tag.name.empty()) {
             continue;
         }
         if (tag.closing) {

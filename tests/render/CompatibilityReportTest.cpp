@@ -193,6 +193,18 @@ TEST(CompatibilityReport, TheJsonFormCarriesEveryFinding)
     EXPECT_EQ(json["findings"][0]["clients"][0]["support"], "none");
 }
 
+// Whatever HTML it is given, the report reads it to the end.
+TEST(CompatibilityReport, BrokenMarkupIsReadWithoutFault)
+{
+    for (const char* html : {"<style", "<style>", "<img src=\"data:", "<td class='signature-logo'><img src=x.svg",
+                             "<", "<<>>", "<a href=mailto:x", "<table style=\"border-radius", "</td></td>", ""}) {
+        const CompatibilityReport report = CompatibilityReport::of(html, false, dataSet());
+        EXPECT_EQ(report.bytes(), std::string_view(html).size());
+    }
+    const CompatibilityReport svg = CompatibilityReport::of("<td class='signature-logo'><img src=x.svg", true, dataSet());
+    EXPECT_NE(findingOf(svg, "image-svg"), nullptr);
+}
+
 TEST(CanIEmailData, SomethingElseThanTheDataSetIsRefused)
 {
     for (const char* text : {"", "[]", "{\"data\": []}", "{\"data\": [{\"slug\": 3}]}", "not json"}) {
