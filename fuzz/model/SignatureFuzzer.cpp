@@ -35,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     inkvane::HtmlGenerator::generateHtml(signature);
+    inkvane::HtmlGenerator::generateEmailSafeHtml(signature);
     return 0;
 }

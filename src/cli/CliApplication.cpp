@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/RecordCommands.h"
+#include "cli/SignatureFile.h"
 #include "core/AppConfig.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
@@ -14,6 +15,7 @@
 #include "cli/AccountOptions.h"
 #include "cli/InstallCommands.h"
 #include "cli/InstallOptions.h"
+#include "cloud/RecipientReachability.h"
 #endif
 
 #include <algorithm>
@@ -37,6 +39,18 @@ void requireOperands(const std::vector<std::string>& operands, std::size_t minim
     }
 }
 
+RecordCommands::CheckTarget checkTarget(const std::string& name)
+{
+    using Target = RecordCommands::CheckTarget;
+    for (const auto& [known, target] : {std::pair("installed", Target::installed), std::pair("html", Target::html),
+                                        std::pair("mail", Target::mail), std::pair("formatted", Target::formatted)}) {
+        if (name == known) {
+            return target;
+        }
+    }
+    throw CliError("unknown --for '" + name + "': use installed, html, mail or formatted", 2);
+}
+
 }  // namespace
 
 std::string CliApplication::usage()
@@ -50,6 +64,11 @@ std::string CliApplication::usage()
            "  render --email-safe ...  the same in the form for mail programs: the layout\n"
            "                           also on every element, so it holds without <style>\n"
            "  validate FILE...         check each file; prints OK or the problem, one line each\n"
+           "  check FILE [--for installed|html|mail|formatted] [--json]\n"
+           "                           what the major mail clients (Gmail, Outlook, Apple Mail,\n"
+           "                           Yahoo, Thunderbird) will do with the signature as it is\n"
+           "                           installed (the default), copied as HTML, copied for mail\n"
+           "                           or copied formatted; exit status 1 when something breaks\n"
            "  normalize FILE           print the record in the export file's JSON form\n"
            "  new                      print a brand-new signature\n"
            "  link TEXT                print the link the HTML uses for TEXT\n"
@@ -122,6 +141,9 @@ int CliApplication::dispatch(const std::string& command, const std::vector<std::
     RecordCommands records(out_, err_);
     if (command == "render") {
         return runRender(operands);
+    }
+    if (command == "check") {
+        return runCheck(operands);
     }
     if (command == "validate") {
         requireOperands(operands, 1, SIZE_MAX, command);
@@ -202,6 +224,31 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
     return std::nullopt;
 }
 #endif
+
+int CliApplication::runCheck(std::vector<std::string> operands)
+{
+    const auto json = std::find(operands.begin(), operands.end(), "--json");
+    const bool asJson = json != operands.end();
+    if (asJson) {
+        operands.erase(json);
+    }
+    RecordCommands::CheckTarget target = RecordCommands::CheckTarget::installed;
+    if (const auto option = std::find(operands.begin(), operands.end(), "--for"); option != operands.end()) {
+        if (option + 1 == operands.end()) {
+            throw CliError("--for needs one of installed, html, mail, formatted", 2);
+        }
+        target = checkTarget(*(option + 1));
+        operands.erase(option, option + 2);
+    }
+    requireOperands(operands, 1, 1, "check");
+    Signature signature = SignatureFile::read(operands[0]);
+#ifdef INKVANE_CLI_ACCOUNTS
+    if (target == RecordCommands::CheckTarget::installed) {
+        signature = RecipientReachability::withUnreachableImagesEmbedded(std::move(signature));
+    }
+#endif
+    return RecordCommands(out_, err_).check(signature, target, asJson);
+}
 
 int CliApplication::runRender(std::vector<std::string> operands)
 {

@@ -6,6 +6,7 @@
 #include "core/FileText.h"
 #include "model/DecodingError.h"
 #include "model/SignatureEncoder.h"
+#include "render/CompatibilityReport.h"
 #include "render/HtmlGenerator.h"
 #include "render/LinkNormalizer.h"
 
@@ -131,6 +132,19 @@ int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
         }
     }
     return status;
+}
+
+// Installed copies and copies for mail are the email-safe form; a
+// formatted copy is the preview's rendering, which carries its styles on
+// the elements as well. Copy HTML alone depends on its style sheet.
+int RecordCommands::check(const Signature& signature, CheckTarget target, bool json)
+{
+    const bool emailSafe = target != CheckTarget::html;
+    const std::string html =
+        emailSafe ? HtmlGenerator::generateEmailSafeHtml(signature) : HtmlGenerator::generateHtml(signature);
+    const CompatibilityReport report = CompatibilityReport::of(html, emailSafe);
+    out_ << (json ? report.json() : report.text());
+    return report.breaksForMajorClient() ? 1 : 0;
 }
 
 int RecordCommands::validate(const std::vector<std::filesystem::path>& files)

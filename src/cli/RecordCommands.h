@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Signature.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -18,6 +20,10 @@ public:
     int render(const std::filesystem::path& file, bool emailSafe);
     int renderMany(const std::filesystem::path& outputDirectory, const std::vector<std::filesystem::path>& files,
                    bool emailSafe);
+    // The compatibility report of the HTML that goes out in one of the ways
+    // `CheckTarget` names; 1 when something breaks for a major client.
+    enum class CheckTarget { installed, html, mail, formatted };
+    int check(const Signature& signature, CheckTarget target, bool json);
     int validate(const std::vector<std::filesystem::path>& files);
     int normalize(const std::filesystem::path& file);
     int newSignature();

@@ -88,6 +88,21 @@ QStringList RecipientReachability::imageAddresses(const Signature& signature)
     return addresses;
 }
 
+Signature RecipientReachability::withUnreachableImagesEmbedded(Signature signature)
+{
+    const auto embed = [](std::optional<std::string>& address) {
+        if (address && !address->empty() && !isReachable(QString::fromStdString(*address))) {
+            const bool jpeg = address->ends_with(".jpg") || address->ends_with(".jpeg");
+            address = std::string("data:image/") + (jpeg ? "jpeg" : "png") + ";base64,";
+        }
+    };
+    embed(signature.logoUrl);
+    for (SignatureEntry& entry : signature.entries) {
+        embed(entry.iconUrl);
+    }
+    return signature;
+}
+
 QStringList RecipientReachability::unreachableImages(const Signature& signature)
 {
     QStringList unreachable;

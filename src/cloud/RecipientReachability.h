@@ -22,6 +22,10 @@ public:
     static QStringList unreachableImages(const Signature& signature);
     // Every image address the signature shows (logo, then icons), each once.
     static QStringList imageAddresses(const Signature& signature);
+    // The signature as an installation sends it, for telling what mail
+    // clients will do with it: each image recipients cannot load stands as
+    // an (empty) embedded image of its kind, as the installation embeds it.
+    static Signature withUnreachableImagesEmbedded(Signature signature);
 };
 
 }  // namespace inkvane

@@ -52,7 +52,7 @@ void SignatureInstallations::prepare(const Signature& signature, Prepared prepar
                                  return;
                              }
                              prepared(InstalledSignature{result.signature.id, displayName(result.signature),
-                                                         HtmlGenerator::generateHtml(result.signature)},
+                                                         HtmlGenerator::generateEmailSafeHtml(result.signature)},
                                       std::string());
                          });
 }

@@ -12,7 +12,8 @@
 namespace inkvane {
 
 // Installs signatures into mail clients and keeps the installed copies up
-// to date. What goes in is the signature's HTML with the images recipients
+// to date. What goes in is the signature's email-safe HTML (its look
+// holds where the client drops the style sheet) with the images recipients
 // could not load from where they are embedded; every installation is
 // recorded in the registry. The work that waits for images runs on the
 // main thread's event loop, as do the completions.

@@ -120,7 +120,7 @@ bool LinkNormalizer::isWholeEmailAddress(std::string_view text)
     const std::string_view local = text.substr(0, at);
     const std::string_view domain = text.substr(at + 1);
     for (const char c : local) {
-        if (!isAsciiLetter(c) && !isAsciiDigit(c) && std::string_view("._%+-").find(c) == std::string_view::npos) {
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '.' && c != '_' && c != '%' && c != '+' && c != '-') {
             return false;
         }
     }

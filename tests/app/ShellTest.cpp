@@ -237,6 +237,9 @@ TEST(MainWindowTest, MenusActOnTheTopScreenAndTheWindowRemembersItsSizeAndPlace)
         EXPECT_TRUE(copyHtml->isEnabled());
         EXPECT_FALSE(newSignature->isEnabled()) << "the top screen does not handle it";
         EXPECT_EQ(copyHtml->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+        QAction* copyForMail = window.findChild<QAction*>("actionCopyHtmlForMail");
+        ASSERT_TRUE(copyForMail);
+        EXPECT_EQ(copyForMail->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
         copyHtml->trigger();
         EXPECT_TRUE(log.contains("list:copy"));
         window.resize(900, 640);

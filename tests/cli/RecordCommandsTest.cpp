@@ -113,6 +113,40 @@ TEST_F(RecordCommandsTest, EmailSafeRendersTheFormForMailProgramsAloneAndInBulk)
     EXPECT_EQ(FileText::read(output / "hello.html"), expected);
 }
 
+// Exit status 1 exactly when something breaks for a major client.
+TEST_F(RecordCommandsTest, CheckReportsWhatTheMajorClientsDoAndFailsWhenSomethingBreaks)
+{
+    auto record = nlohmann::json::parse(FileText::read(example));
+    record["logoUrl"] = "https://cdn.example.com/logo.png";
+    for (auto& entry : record["entries"]) {
+        entry.erase("iconUrl");
+    }
+    const fs::path publicFile = write("public.json", record.dump());
+    record["logoUrl"] = "data:image/png;base64,iVBORw0KGgo=";
+    const fs::path embeddedFile = write("embedded.json", record.dump());
+
+    const Outcome forMail = runCli({"check", publicFile.string(), "--for", "mail"});
+    EXPECT_EQ(forMail.status, 0) << forMail.out;
+    EXPECT_THAT(forMail.out, HasSubstr("Nothing breaks for the major mail clients."));
+
+    const Outcome copied = runCli({"check", publicFile.string(), "--for", "html"});
+    EXPECT_EQ(copied.status, 1);
+    EXPECT_THAT(copied.out, HasSubstr("may drop the style sheet: the logo divider disappears"));
+
+    const Outcome embedded = runCli({"check", "--json", embeddedFile.string(), "--for", "formatted"});
+    EXPECT_EQ(embedded.status, 1);
+    const auto report = nlohmann::json::parse(embedded.out);
+    EXPECT_EQ(report["breaks"], true);
+    EXPECT_EQ(report["breakages"][0], "Gmail will not show the logo: embedded images are not displayed");
+
+#ifdef INKVANE_CLI_ACCOUNTS
+    record["logoUrl"] = "http://127.0.0.1:8123/logo.png";
+    const Outcome installed = runCli({"check", write("local.json", record.dump()).string()});
+    EXPECT_EQ(installed.status, 1) << "installing embeds the logo only this computer can load";
+    EXPECT_THAT(installed.out, HasSubstr("Gmail will not show the logo"));
+#endif
+}
+
 TEST_F(RecordCommandsTest, RenderManyRefusesClashesBeforeWritingAnything)
 {
     const fs::path output = directory / "out";
@@ -203,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{{"render", "-o", "/tmp"}, 2, "wrong number of arguments for 'render -o'"},
                       UsageCase{{"render", "-o", "/nonexistent-dir", "x.json"}, 1, "not a directory: /nonexistent-dir"},
                       UsageCase{{"link"}, 2, "wrong number of arguments for 'link'"},
+                      UsageCase{{"check"}, 2, "wrong number of arguments for 'check'"},
+                      UsageCase{{"check", "x.json", "--for"}, 2, "--for needs one of installed, html, mail, formatted"},
+                      UsageCase{{"check", "x.json", "--for", "outlook"}, 2, "unknown --for 'outlook'"},
+                      UsageCase{{"check", "/nonexistent/x.json"}, 1, "/nonexistent/x.json"},
                       UsageCase{{"new", "extra"}, 2, "wrong number of arguments for 'new'"}));
 
 TEST(CliBinary, ReadsStandardInputAndNeverCrashesOnBadInput)

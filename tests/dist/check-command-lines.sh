@@ -43,6 +43,7 @@ cases=(
     "inkvane-cli render |a.json b.json out"
     "inkvane-cli render -o |out"
     "inkvane-cli render --|--email-safe"
+    "inkvane-cli check a.json --for |formatted html installed mail"
     "inkvane-cli upload |logo.png out"
     "inkvane-cli templates |pull"
     "inkvane-cli install |evolution thunderbird"

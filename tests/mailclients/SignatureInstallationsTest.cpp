@@ -76,6 +76,8 @@ TEST_F(SignatureInstallationsTest, InstallsWithUnreachableImagesEmbeddedAndRecor
     EXPECT_THAT(html, HasSubstr("<img src=\"https://example.com/logo.png\"")) << "a public image stays linked";
     EXPECT_THAT(html, HasSubstr("<img src=\"data:image/png;base64,"));
     EXPECT_THAT(html, Not(HasSubstr("icon.png")));
+    EXPECT_THAT(html, HasSubstr("<td class=\"signature-entry\" style=\"margin: 0; padding: 0; border-spacing: 0;"))
+        << "mail programs get the form that keeps its look without the style sheet";
     EXPECT_EQ(SignatureInstallations::displayName(signature_), "Inkvane: Ada Lovelace");
     const std::vector<SignatureInstallation> recorded = installations_.of("sig-1");
     ASSERT_EQ(recorded.size(), 1U);

@@ -1,6 +1,8 @@
 #include "app/editor/SignatureEditViewController.h"
 
 #include "app/editor/ColorText.h"
+#include "app/editor/CompatibilityNotice.h"
+#include "app/editor/CompatibilityViewController.h"
 #include "app/editor/EditorStyle.h"
 #include "app/editor/FormTextField.h"
 #include "app/editor/HelpSheet.h"
@@ -149,16 +151,20 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     wkSignaturePreview_ = Platform::createWebPreview(container);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
+    compatibilityNotice_ = new CompatibilityNotice(container);
     installedLocations_ = new InstalledLocationsView(container);
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(1, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(wkSignaturePreview_, 1);
+    layout->addWidget(compatibilityNotice_);
     layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
     connect(wkSignaturePreview_, &WebPreview::updatedInPlace, this,
             &SignatureEditViewController::previewShowsNewest);
+    connect(compatibilityNotice_, &CompatibilityNotice::detailsRequested, this,
+            &SignatureEditViewController::showCompatibility);
     connect(installedLocations_, &InstalledLocationsView::removeRequested, installFlow_,
             &SignatureInstallFlow::uninstall);
     return container;
@@ -288,6 +294,7 @@ void SignatureEditViewController::reloadPreview()
 void SignatureEditViewController::showInPreview(const Signature& shown)
 {
     updatePreview(QString::fromStdString(HtmlGenerator::generateHtml(shown)));
+    compatibilityNotice_->setSignature(shown);
 }
 
 // The page shown is updated in place, so that the preview follows typing
@@ -586,6 +593,8 @@ void SignatureEditViewController::actionCopyToClipboard()
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy Formatted Signature"),
                                             action(&SignatureEditViewController::copyFormatted)));
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML"), action(&SignatureEditViewController::copyHtml)));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML for Mail"),
+                                            action(&SignatureEditViewController::copyHtmlForMail)));
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy Formatted with Embedded Images"),
                                             action(&SignatureEditViewController::copyFormattedWithEmbeddedImages)));
     alert.addAction(AlertButton::withAction(QStringLiteral("Copy HTML with Embedded Images"),
@@ -598,6 +607,8 @@ void SignatureEditViewController::actionCopyToClipboard()
         if (self)
             self->installIn("evolution");
     }));
+    alert.addAction(AlertButton::withAction(QStringLiteral("Mail Client Compatibility…"),
+                                            action(&SignatureEditViewController::showCompatibility)));
     alert.addAction(AlertButton::withAction(QStringLiteral("Export JSON (Advanced)"),
                                             action(&SignatureEditViewController::exportJson)));
     alert.addAction(AlertButton::closing(QStringLiteral("Cancel")));
@@ -627,6 +638,14 @@ void SignatureEditViewController::copyHtml()
     RatingOffer::recordExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->copyHtml(*editor.signature); });
+}
+
+// The form whose look holds in mail programs that drop the style sheet.
+void SignatureEditViewController::copyHtmlForMail()
+{
+    RatingOffer::recordExport();
+    afterUnreachableImagesNotice(
+        [](SignatureEditViewController& editor) { editor.exporter_->copyHtmlForMail(*editor.signature); });
 }
 
 void SignatureEditViewController::copyFormatted()
@@ -665,6 +684,12 @@ void SignatureEditViewController::copyFormattedWithEmbeddedImages()
     });
 }
 
+void SignatureEditViewController::showCompatibility()
+{
+    if (signature)
+        present(new CompatibilityViewController(*signature), true);
+}
+
 void SignatureEditViewController::installIn(const std::string& clientId)
 {
     if (signature)
@@ -684,6 +709,7 @@ bool SignatureEditViewController::canPerform(MenuCommand command) const
     switch (command) {
     case MenuCommand::ExportJson:
     case MenuCommand::CopyHtml:
+    case MenuCommand::CopyHtmlForMail:
     case MenuCommand::CopyFormatted:
     case MenuCommand::CopyHtmlWithEmbeddedImages:
     case MenuCommand::CopyFormattedWithEmbeddedImages:
@@ -706,6 +732,9 @@ void SignatureEditViewController::perform(MenuCommand command)
         break;
     case MenuCommand::CopyHtml:
         copyHtml();
+        break;
+    case MenuCommand::CopyHtmlForMail:
+        copyHtmlForMail();
         break;
     case MenuCommand::CopyFormatted:
         copyFormatted();

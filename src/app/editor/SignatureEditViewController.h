@@ -24,6 +24,7 @@ class QTimer;
 namespace inkvane {
 
 class InstalledLocationsView;
+class CompatibilityNotice;
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
 class SignatureInstallFlow;
@@ -93,6 +94,8 @@ public:
     void actionCopyToClipboard();
     void actionUsingHTMLInfo();
     void copyHtml();
+    void copyHtmlForMail();
+    void showCompatibility();
     void copyFormatted();
     void copyHtmlWithEmbeddedImages();
     void copyFormattedWithEmbeddedImages();
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;
+    CompatibilityNotice* compatibilityNotice_ = nullptr;
     // What the preview was last given, whether it has yet to show it, and
     // whether a formatted copy waits for it.
     QString previewHtml_;

@@ -26,9 +26,16 @@ SignatureExporter::SignatureExporter(ViewController* presenter)
 {
 }
 
-void SignatureExporter::copyHtml(const Signature& signature)
+void SignatureExporter::copyHtml(const Signature& signature) { copyHtmlText(HtmlGenerator::generateHtml(signature)); }
+
+void SignatureExporter::copyHtmlForMail(const Signature& signature)
 {
-    const QString html = QString::fromStdString(HtmlGenerator::generateHtml(signature));
+    copyHtmlText(HtmlGenerator::generateEmailSafeHtml(signature));
+}
+
+void SignatureExporter::copyHtmlText(const std::string& text)
+{
+    const QString html = QString::fromStdString(text);
     Clipboard& clipboard = Platform::clipboard();
     clipboard.setText(html);
     const QString readBack = clipboard.text();

@@ -26,6 +26,8 @@ public:
     explicit SignatureExporter(ViewController* presenter);
 
     void copyHtml(const Signature& signature);
+    // Copies the email-safe form, whose look holds without the style sheet.
+    void copyHtmlForMail(const Signature& signature);
     // Copies the HTML with every image put into it as a data: URL.
     void copyHtmlWithEmbeddedImages(const Signature& signature);
     // Hands `then` the signature with every image put into it as a data:
@@ -50,6 +52,7 @@ public:
     static QString clearSelectionScript();
 
 private:
+    void copyHtmlText(const std::string& html);
     void presentCopiedConfirmation();
     void presentImagesLeftLinked(const QStringList& addresses);
     void presentExportFailure(const QString& reason);

@@ -9,6 +9,7 @@ enum class MenuCommand {
     ImportJson,
     ExportJson,
     CopyHtml,
+    CopyHtmlForMail,
     CopyFormatted,
     CopyHtmlWithEmbeddedImages,
     CopyFormattedWithEmbeddedImages,

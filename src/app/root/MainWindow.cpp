@@ -68,6 +68,8 @@ void MainWindow::buildMenus()
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     addCommand(edit, MenuCommand::CopyHtml, tr("Copy &HTML"), QStringLiteral("actionCopyHtml"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    addCommand(edit, MenuCommand::CopyHtmlForMail, tr("Copy HTML for &Mail"), QStringLiteral("actionCopyHtmlForMail"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     addCommand(edit, MenuCommand::CopyFormatted, tr("Copy &Formatted"), QStringLiteral("actionCopyFormatted"),
                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     addCommand(edit, MenuCommand::CopyHtmlWithEmbeddedImages, tr("Copy HTML with &Embedded Images"),

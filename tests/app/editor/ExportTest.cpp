@@ -1,5 +1,7 @@
 #include "tests/app/editor/EditorFixture.h"
 
+#include "app/editor/CompatibilityNotice.h"
+#include "app/editor/CompatibilityViewController.h"
 #include "app/editor/HelpSheet.h"
 #include "app/editor/ShareFileViewController.h"
 #include "app/editor/SignatureExporter.h"
@@ -11,6 +13,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -63,9 +68,9 @@ TEST_F(ExportTest, ExportChoiceOffersEveryWayOutInOrder)
     EXPECT_EQ(alert->request.title, "Export Signature");
     EXPECT_TRUE(alert->request.message.startsWith("Do you want to copy the HTML code"));
     EXPECT_EQ(alert->request.buttonTitles(),
-              (QStringList{"Copy Formatted Signature", "Copy HTML", "Copy Formatted with Embedded Images",
+              (QStringList{"Copy Formatted Signature", "Copy HTML", "Copy HTML for Mail", "Copy Formatted with Embedded Images",
                            "Copy HTML with Embedded Images", "Install in Thunderbird…", "Install in Evolution…",
-                           "Export JSON (Advanced)", "Cancel"}));
+                           "Mail Client Compatibility…", "Export JSON (Advanced)", "Cancel"}));
     for (const AlertButton& button : alert->request.buttons)
         EXPECT_EQ(button.style, AlertButtonStyle::Default) << button.title.toStdString();
 }
@@ -85,6 +90,61 @@ TEST_F(ExportTest, CopyHtmlLeavesTheLatestHtmlAndAConfirmationThatGoesAway)
     EXPECT_TRUE(confirmation->request.buttons.empty());
     EXPECT_EQ(confirmation->request.autoDismissAfter, std::chrono::milliseconds(1250));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !platform_.alerts().last()->open; }));
+}
+
+// From the export choice and from the Edit menu alike: the email-safe form,
+// which keeps its look where the mail program drops the style sheet.
+TEST_F(ExportTest, CopyHtmlForMailCopiesTheEmailSafeForm)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    chooseExport("Copy HTML for Mail");
+    const QString emailSafe = QString::fromStdString(HtmlGenerator::generateEmailSafeHtml(*editor->signature));
+    EXPECT_EQ(platform_.clipboard().text(), emailSafe);
+    EXPECT_NE(emailSafe, QString::fromStdString(HtmlGenerator::generateHtml(*editor->signature)));
+    EXPECT_EQ(platform_.alerts().last()->request.title, "Copied To Clipboard!");
+
+    typeInto(entryField(0, "tfText"), "From the menu");
+    platform_.clipboard().setText(QString());
+    ASSERT_TRUE(navigation_->canPerform(MenuCommand::CopyHtmlForMail));
+    navigation_->perform(MenuCommand::CopyHtmlForMail);
+    settle();
+    EXPECT_EQ(platform_.clipboard().text(),
+              QString::fromStdString(HtmlGenerator::generateEmailSafeHtml(*editor->signature)));
+    EXPECT_TRUE(platform_.clipboard().text().contains("From the menu"));
+}
+
+// Before anything is sent: a line under the preview when a major client
+// will not show part of the signature, and the whole report from Export.
+TEST_F(ExportTest, TheCompatibilityReportTellsWhatGmailAndOutlookWillDo)
+{
+    Signature embedded = sampleSignature(1);
+    embedded.logoUrl = "data:image/png;base64,iVBORw0KGgo=";
+    openEditor(embedded);
+    auto* notice = editor_->findChild<CompatibilityNotice*>("lCompatibility");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains("Gmail will not show the logo: embedded images are not displayed."))
+        << notice->text().toStdString();
+
+    chooseExport("Mail Client Compatibility…");
+    auto* panel = qobject_cast<CompatibilityViewController*>(editor_->presentedViewController());
+    ASSERT_NE(panel, nullptr);
+    auto* report = panel->findChild<QPlainTextEdit*>("tvReport");
+    auto* form = panel->findChild<QComboBox*>("cbForm");
+    ASSERT_TRUE(report && form);
+    EXPECT_FALSE(report->accessibleName().isEmpty());
+    EXPECT_TRUE(report->toPlainText().contains("Gmail will not show the logo"));
+    EXPECT_TRUE(report->toPlainText().contains("of the 102 KB after which Gmail clips a message"));
+    form->setCurrentIndex(form->findText("Copy HTML"));
+    EXPECT_TRUE(report->toPlainText().contains("may drop the style sheet: the logo divider disappears"));
+    form->setCurrentIndex(form->findText("Copy HTML for Mail"));
+    EXPECT_TRUE(report->toPlainText().contains("the signature looks the same, its rules are on the elements too"));
+    panel->findChild<QPushButton*>("bDone")->click();
+    settle();
+
+    editor_->signature->logoUrl = "https://example.com/logo.png";
+    notice->setSignature(*editor_->signature);
+    EXPECT_FALSE(notice->isVisible()) << "nothing breaks for a public logo in the installed form";
 }
 
 TEST_F(ExportTest, CopyFormattedRunsTheSelectionScriptInThePreviewThenClearsTheSelection)

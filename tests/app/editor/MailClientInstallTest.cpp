@@ -62,7 +62,7 @@ TEST_F(MailClientInstallTest, InstallsForTheChosenIdentityAndFollowsEverySave)
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.alerts().last()->request.title == "Installed"; }));
     EXPECT_TRUE(platform_.alerts().last()->request.message.contains("Thunderbird (ada@example.com)"));
-    EXPECT_EQ(installedHtml(), HtmlGenerator::generateHtml(*editor->signature));
+    EXPECT_EQ(installedHtml(), HtmlGenerator::generateEmailSafeHtml(*editor->signature));
     EXPECT_TRUE(installedIn()->isVisible());
     EXPECT_TRUE(installedIn()->text().contains("Thunderbird (ada@example.com)"));
 
