@@ -37,34 +37,25 @@ std::optional<AuthAccount> authenticate(const std::function<void(FirebaseAuthMan
     return account;
 }
 
-std::optional<FirebaseUser> fetchUser()
-{
-    auto [user, error] = awaitCompletion<std::optional<FirebaseUser>, std::optional<CloudError>>(
-        [](auto done) { FirebaseManager::shared().fetchCurrentUser(done); });
-    if (error && error->isNotFound()) {
-        return std::nullopt;
-    }
-    if (error) {
-        fail("could not read the user record", *error);
-    }
-    return user;
-}
-
 // The user record of the signed-in account, created the first time as the
 // application's sign-in does. A failed read never creates one.
 FirebaseUser loadOrCreateUserRecord()
 {
-    auto& manager = FirebaseManager::shared();
-    if (auto user = fetchUser()) {
-        return *user;
+    auto [user, error] = awaitCompletion<std::optional<FirebaseUser>, std::optional<CloudError>>(
+        [](auto done) { FirebaseManager::shared().loadOrCreateCurrentUser(done); });
+    if (error || !user) {
+        fail("could not load the user record", error.value_or(CloudError::local("NOT_SIGNED_IN", "no account")));
     }
-    auto [created, error] = awaitCompletion<std::optional<FirebaseUser>, std::optional<CloudError>>(
-        [&](auto done) { manager.createNewFirebaseUser(done); });
-    if (error || !created) {
-        fail("could not create the user record", error.value_or(CloudError::local("UNKNOWN", "no account")));
+    return *user;
+}
+
+// login, logout and signup are for a server's accounts.
+void refuseInLocalMode(const std::string& command)
+{
+    if (FirebaseApp::isLocalMode()) {
+        throw CliError(command + " applies to server mode: without a server configured, the commands use this "
+                                 "computer's local profile, which needs no sign-in");
     }
-    manager.currentUser = created;
-    return *created;
 }
 
 void writeSignatureFile(const std::filesystem::path& directory, const Signature& signature, std::ostream& out,
@@ -125,11 +116,13 @@ FirebaseUser AccountCommands::loadUserRecord()
 
 int AccountCommands::signUp(const std::string& email, const std::optional<std::string>& passwordFile)
 {
+    refuseInLocalMode("signup");
     return startSession(&FirebaseAuthManager::createAccount, email, passwordFile, "Signed up as ");
 }
 
 int AccountCommands::logIn(const std::string& email, const std::optional<std::string>& passwordFile)
 {
+    refuseInLocalMode("login");
     return startSession(&FirebaseAuthManager::signIn, email, passwordFile, "Signed in as ");
 }
 
@@ -147,6 +140,7 @@ int AccountCommands::startSession(PasswordSignIn method, const std::string& emai
 
 int AccountCommands::logOut()
 {
+    refuseInLocalMode("logout");
     if (!FirebaseAuthManager::shared().currentAccount()) {
         out_ << "Not signed in\n";
         return 0;
@@ -164,6 +158,10 @@ int AccountCommands::whoAmI()
 {
     requireAccount();
     const auto account = *FirebaseAuthManager::shared().currentAccount();
+    if (FirebaseApp::isLocalMode()) {
+        out_ << "local profile " << account.uid.toStdString() << '\n';
+        return 0;
+    }
     out_ << (account.email.isEmpty() ? "(no e-mail)" : account.email.toStdString()) << ' '
          << account.uid.toStdString() << '\n';
     return 0;
@@ -264,6 +262,11 @@ int AccountCommands::deleteAccount()
     }
     for (const auto& id : signatures) {
         out_ << "Deleted signature " << id << '\n';
+    }
+    if (FirebaseApp::isLocalMode()) {
+        FirebaseApp::startFreshLocalProfile();
+        out_ << "Deleted the user record and the local profile " << uid << "; a new, empty profile takes its place\n";
+        return 0;
     }
     out_ << "Deleted the user record and the account " << account.email.toStdString() << " (" << uid << ")\n";
     return 0;

@@ -133,7 +133,11 @@ bool FirebaseApp::isLocalMode() { return state().localMode; }
 void FirebaseApp::useServer(const QUrl& address)
 {
     ServicesConfig::recordServer(address);
-    FirebaseManager::shared().currentUser.reset();
+    try {
+        FirebaseManager::shared().signOut();
+    } catch (const CloudError& error) {
+        debugLog("Leaving the local profile: " + error.localizedDescription().toStdString());
+    }
     shutDown();
     configure(ServicesConfig::load(), std::make_unique<KeychainCredentialStore>(nullptr));
 }

@@ -50,8 +50,8 @@ public:
     static void startFreshLocalProfile();
     static bool isLocalMode();
     // Leaves local mode for the team server at `address`: records it in the
-    // user's services.json and points the services at it; nobody is signed
-    // in there yet. Throws std::runtime_error when the file cannot be
+    // user's services.json, signs the local profile out (the sign-out
+    // observers run) and points the services at the server. Throws std::runtime_error when the file cannot be
     // written.
     static void useServer(const QUrl& address);
 

@@ -119,6 +119,22 @@ void FirebaseManager::fetchCurrentUser(UserCompletion completion)
                             });
 }
 
+void FirebaseManager::loadOrCreateCurrentUser(UserCompletion completion)
+{
+    fetchCurrentUser([this, completion = std::move(completion)](auto user, auto error) {
+        if (!error || !error->isNotFound()) {
+            completion(std::move(user), std::move(error));
+            return;
+        }
+        createNewFirebaseUser([this, completion](auto created, auto createError) {
+            if (created) {
+                currentUser = created;
+            }
+            completion(std::move(created), std::move(createError));
+        });
+    });
+}
+
 bool FirebaseManager::isSignedIn(const QString& uid)
 {
     const auto account = FirebaseAuthManager::shared().currentAccount();

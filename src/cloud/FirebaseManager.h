@@ -42,6 +42,9 @@ public:
     // dropped: currentUser stays as it is and (absent, absent) is reported.
     void fetchCurrentUser(UserCompletion completion);
     void createNewFirebaseUser(UserCompletion completion);
+    // The signed-in account's user record, made current: read, or created
+    // when the account has none yet (never after a read that failed).
+    void loadOrCreateCurrentUser(UserCompletion completion);
     // `fields`: a JSON object of plain values, lists and maps.
     void updateUserFields(const nlohmann::json& fields, ErrorCompletion completion);
     void getSignatures(SignaturesCompletion completion);

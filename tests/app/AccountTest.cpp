@@ -1,8 +1,10 @@
 #include "app/account/AccountInfoViewController.h"
 #include "app/account/AccountTableViewCell.h"
 #include "app/account/AccountViewController.h"
+#include "app/auth/AuthViewController.h"
 #include "app/auth/SignInViewController.h"
 #include "app/auth/SignUpViewController.h"
+#include "app/kit/AppSettings.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/kit/ScreenFactory.h"
 #include "app/kit/SimpleButtonTableViewCell.h"
@@ -13,6 +15,10 @@
 #include "app/pickers/IconHelperViewController.h"
 #include "app/root/AppScreens.h"
 #include "app/root/MainWindow.h"
+#include "app/shell/RateQueryViewController.h"
+#include "cloud/FirebaseApp.h"
+#include "cloud/MemoryCredentialStore.h"
+#include "core/FileText.h"
 #include "core/AppConfig.h"
 #include "cloud/RestClient.h"
 #include "model/SignatureLists.h"
@@ -24,6 +30,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QListWidget>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -169,7 +176,9 @@ TEST_F(AccountTest, TheMenuFollowsTheUserAndItsRowsDoWhatTheySay)
     EXPECT_EQ(shownScreen<AccountViewController>(window.get()), account) << "skipping goes back to the menu";
 }
 
-TEST_F(AccountTest, SigningOutClosesTheAccountScreensAndTheListAsksForASignIn)
+// Someone who signed out has an account: "Sign In" is offered, and leads
+// back to the list with the account's signatures.
+TEST_F(AccountTest, SigningOutClosesTheAccountScreensAndTheListOffersSignInBackToTheList)
 {
     openListAs("lee@example.com", "Lee");
     AccountViewController* account = openAccount();
@@ -177,10 +186,18 @@ TEST_F(AccountTest, SigningOutClosesTheAccountScreensAndTheListAsksForASignIn)
     clickRow(account, 3);
     EXPECT_TRUE(lists().signatures.empty());
     EXPECT_FALSE(FirebaseManager::shared().currentUser);
-    auto* signUp = shownScreen<SignUpViewController>(window.get());
-    ASSERT_TRUE(signUp);
-    EXPECT_FALSE(signUp->bSkip->isVisible());
+    auto* signIn = shownScreen<SignInViewController>(window.get());
+    ASSERT_TRUE(signIn);
+    EXPECT_FALSE(signIn->bSkip->isVisible());
+    EXPECT_TRUE(signIn->bSwitchSignInSignUp->isVisible()) << "a new account is one click away";
     EXPECT_FALSE(window->findChild<AccountViewController*>());
+
+    signIn->tfEmail->setText("lee@example.com");
+    signIn->tfPassword->setText("secret-password");
+    QTest::mouseClick(signIn->bSignUpSignIn, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return lists().signatures.size() == 1; }, 10000));
+    EXPECT_EQ(lists().signatures[0].entries[0].detailText, "Lee");
+    EXPECT_FALSE(shownScreen<SignInViewController>(window.get(), 200));
 }
 
 TEST_F(AccountTest, TheNameIsSavedWhenTheScreenIsLeftAndOnlyAfterAnEdit)
@@ -206,7 +223,7 @@ TEST_F(AccountTest, TheNameIsSavedWhenTheScreenIsLeftAndOnlyAfterAnEdit)
     EXPECT_EQ((*backend.store().fieldsOf(user))["name"]["stringValue"], "Max Mustermann");
 }
 
-TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndASignInAsAnotherAccountRefreshesTheList)
+TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndTheSignUpAloneLeadsToAnotherAccountsList)
 {
     backend.signUp("zoe@example.com");
     storeSignature("Zoe's");
@@ -240,24 +257,18 @@ TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndASignInAsAnotherAccountRe
     ASSERT_TRUE(signUp);
     EXPECT_FALSE(signUp->bSkip->isVisible());
     EXPECT_FALSE(FirebaseManager::shared().currentUser);
+    EXPECT_TRUE(waitUntil([&] { return !window->findChild<AccountInfoViewController*>(); }))
+        << "the sign-up is stacked over the account screens";
+    EXPECT_EQ(signUp->presentingViewController(), window->navigation()->topViewController());
     QTest::mouseClick(signUp->bSwitchSignInSignUp, Qt::LeftButton);
     auto* signIn = shownScreen<SignInViewController>(window.get());
     ASSERT_TRUE(signIn);
     signIn->tfEmail->setText("zoe@example.com");
     signIn->tfPassword->setText("secret-password");
     QTest::mouseClick(signIn->bSignUpSignIn, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return info->emailRow->tfTextField->text() == "zoe@example.com"; }, 10000))
-        << "the screen shows the account signed in";
-    ASSERT_EQ(shownScreen<AccountInfoViewController>(window.get()), info);
-
-    QTest::mouseClick(info->bDone, Qt::LeftButton);
-    AccountViewController* account = shownScreen<AccountViewController>(window.get());
-    ASSERT_TRUE(account);
-    EXPECT_EQ(account->tableView->count(), 4);
-    QTest::mouseClick(account->bClose, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] {
         return lists().signatures.size() == 1 && lists().signatures[0].entries[0].detailText == "Zoe's";
-    })) << "the list shows the new account's signatures";
+    }, 10000)) << "the list shows the new account's signatures";
 }
 
 TEST_F(AccountTest, AFailedDeletionKeepsTheAccountSignedInAndTheNextAttemptFinishes)
@@ -319,4 +330,169 @@ TEST_F(AccountTest, ADeletionTheAccountServiceRefusesIsShownAndNothingClaimsSucc
     ASSERT_TRUE(noRecord);
     EXPECT_EQ(noRecord->title, QStringLiteral("Oops, an error occurred. please contact us at ")
                                    + QString::fromStdString(supportEmail()) + QStringLiteral(" for account deletion."));
+}
+
+namespace {
+
+// The application on the user's own computer: the embedded backend on a
+// temporary data folder, and its local profile signed in.
+class LocalAccountTest : public ::testing::Test {
+protected:
+    LocalAccountTest()
+    {
+        lists().signatures.clear();
+        lists().templates.clear();
+        AppScreens::registerAll();
+        qputenv("XDG_CONFIG_HOME", userConfig.path().toUtf8());
+        FirebaseApp::configure(FirebaseApp::startEmbeddedBackend(0, data.path().toStdString(), data.filePath("none").toStdString()),
+                               std::make_unique<MemoryCredentialStore>());
+        FirebaseApp::signInAsLocalProfile();
+    }
+    ~LocalAccountTest() override
+    {
+        window.reset();
+        lists().signatures.clear();
+        FirebaseManager::shared().signOutObservers.clear();
+        FirebaseManager::shared().currentUser.reset();
+        QTest::qWait(20);
+        RestClient::clearConnectionCaches();
+        FirebaseApp::shutDown();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    void openList()
+    {
+        window = std::make_unique<MainWindow>(instantiateScreen<SignatureTableViewController>(ScreenGroup::Main));
+        window->show();
+        ASSERT_TRUE(waitUntil([] { return FirebaseManager::shared().currentUser.has_value(); }, 10000));
+        ASSERT_TRUE(overlayIsFree());
+    }
+    AccountViewController* openAccount()
+    {
+        window->findChild<QAction*>("actionAccountInformation")->trigger();
+        return shownScreen<AccountViewController>(window.get());
+    }
+    QStringList rowTitles(AccountViewController* account)
+    {
+        QStringList titles;
+        for (int row = 0; row < account->tableView->count(); ++row)
+            titles << qobject_cast<AccountTableViewCell*>(account->tableView->itemWidget(account->tableView->item(row)))
+                          ->lTitle->text();
+        return titles;
+    }
+    void clickRow(AccountViewController* account, int row)
+    {
+        const QRect place = account->tableView->visualItemRect(account->tableView->item(row));
+        QTest::mouseClick(account->tableView->viewport(), Qt::LeftButton, {}, place.center());
+    }
+    std::vector<Signature> storedSignatures()
+    {
+        std::optional<std::vector<Signature>> stored;
+        FirebaseManager::shared().getSignatures([&](auto list, auto) { stored = list.value_or(std::vector<Signature>{}); });
+        EXPECT_TRUE(waitUntil([&] { return stored.has_value(); }, 10000));
+        return stored.value_or(std::vector<Signature>{});
+    }
+
+    QTemporaryDir data;
+    QTemporaryDir userConfig;
+    TestPlatform platform;
+    TempSettings settings;
+    InstantOverlay instant;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+TEST_F(LocalAccountTest, NoSheetIsShownAndTheMenuOffersOnlyWhatMeansSomethingLocally)
+{
+    openList();
+    EXPECT_FALSE(shownScreen<AuthViewController>(window.get(), 300)) << "a sign-in sheet on the user's own computer";
+    AccountViewController* account = openAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(rowTitles(account), (QStringList{"Profile", "Support", "My Uploaded Files", "Rate Inkvane",
+                                               "Use an Inkvane Server…"}));
+
+    clickRow(account, 3);
+    auto* rating = shownScreen<RateQueryViewController>(window.get());
+    ASSERT_TRUE(rating);
+    rating->dismiss(false);
+    ASSERT_EQ(shownScreen<AccountViewController>(window.get()), account);
+
+    clickRow(account, 0);
+    auto* profile = shownScreen<AccountInfoViewController>(window.get());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->navigationTitle(), "Profile");
+    EXPECT_FALSE(profile->emailRow->isVisible()) << "a local profile has no e-mail address";
+    EXPECT_TRUE(profile->nameRow->isVisible());
+    EXPECT_EQ(profile->deleteRow->bButton->text(), "Erase All My Data");
+}
+
+TEST_F(LocalAccountTest, EraseAllMyDataLeavesAFreshEmptyProfileAndNoSheet)
+{
+    Signature signature = Signature::makeBlank("https://example.com/logo.png");
+    signature.entries.push_back(SignatureEntry::makeNew());
+    signature.entries.back().detailText = "Soon erased";
+    openList();
+    bool stored = false;
+    FirebaseManager::shared().addEmailSignature(signature, [&](auto) { stored = true; });
+    ASSERT_TRUE(waitUntil([&] { return stored; }));
+    const std::string erased = FirebaseManager::shared().currentUser->id;
+
+    AccountViewController* account = openAccount();
+    ASSERT_TRUE(account);
+    clickRow(account, 0);
+    auto* profile = shownScreen<AccountInfoViewController>(window.get());
+    ASSERT_TRUE(profile);
+    platform.alerts().setNextAnswer("ERASE");
+    QTest::mouseClick(profile->deleteRow->bButton, Qt::LeftButton);
+    const AlertRequest* confirmation = waitForAlert(platform.alerts(), 1);
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->title, "Erase All My Data");
+    EXPECT_EQ(confirmation->buttonTitles(), (QStringList{"ERASE", "Cancel"}));
+    EXPECT_EQ(confirmation->buttons[0].style, AlertButtonStyle::Destructive);
+    const AlertRequest* done = waitForAlert(platform.alerts(), 2);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->title, "All your data has been erased");
+
+    platform.alerts().answer("OK");
+    ASSERT_TRUE(waitUntil([] {
+        return FirebaseManager::shared().currentUser.has_value() && lists().signatures.empty();
+    }, 10000));
+    EXPECT_NE(FirebaseManager::shared().currentUser->id, erased);
+    EXPECT_TRUE(waitUntil([&] { return !window->findChild<AccountViewController*>(); }));
+    EXPECT_FALSE(shownScreen<AuthViewController>(window.get(), 300)) << "the user is left on a sheet";
+    EXPECT_TRUE(storedSignatures().empty());
+    EXPECT_TRUE(AppSettings::localSignatures().loadLocalSignatures().empty());
+    EXPECT_FALSE(ServerStore(data.path().toStdString()).hasAccount(erased));
+
+    bool storedAgain = false;
+    FirebaseManager::shared().addEmailSignature(signature, [&](auto error) { storedAgain = !error; });
+    EXPECT_TRUE(waitUntil([&] { return storedAgain; })) << "the fresh profile cannot be used";
+}
+
+TEST_F(LocalAccountTest, UseAnInkvaneServerRecordsTheServerAndAsksForASignUpThere)
+{
+    openList();
+    AccountViewController* account = openAccount();
+    ASSERT_TRUE(account);
+
+    platform.alerts().setNextAnswer("Use Server", QStringLiteral("inkvane.example.com"));
+    clickRow(account, 4);
+    const AlertRequest* refused = waitForAlert(platform.alerts(), 2);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->title, "Not a server address");
+    EXPECT_TRUE(FirebaseApp::isLocalMode());
+
+    platform.alerts().setNextAnswer("Use Server", QStringLiteral("https://inkvane.example.com/"));
+    clickRow(account, 4);
+    ASSERT_TRUE(waitUntil([] { return !FirebaseApp::isLocalMode(); }));
+    const auto services = nlohmann::json::parse(
+        FileText::read(userConfig.filePath(QStringLiteral("Inkvane/services.json")).toStdString()));
+    EXPECT_EQ(services["firestoreHost"], "https://inkvane.example.com");
+    EXPECT_EQ(services["identityToolkitHost"], "https://inkvane.example.com");
+    EXPECT_EQ(services["authEmulatorPaths"], false);
+    EXPECT_EQ(FirebaseApp::options().firestoreBase, QUrl("https://inkvane.example.com"));
+    auto* signUp = shownScreen<SignUpViewController>(window.get(), 10000);
+    ASSERT_TRUE(signUp);
+    EXPECT_FALSE(window->findChild<AccountViewController*>());
 }

@@ -12,6 +12,7 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -221,6 +222,32 @@ TEST(ModalSheetTest, PresentedScreensSitInWindowModalSheetsThatEscapeClosesUnles
     bool dismissed = false;
     locked->dismiss(true, [&dismissed] { dismissed = true; });
     EXPECT_TRUE(waitUntil([&] { return dismissed; }));
+}
+
+// A sheet that cannot be left without an account never holds the user in
+// the application: Quit and the sheet's close button end it.
+TEST(ModalSheetTest, QuitAndTheCloseButtonWorkOverASheetThatMustStay)
+{
+    TempSettings settings;
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (const bool byShortcut : {true, false}) {
+        QStringList log;
+        auto* list = new RecordingScreen("list", log);
+        MainWindow window(list);
+        window.show();
+        auto* locked = new RecordingScreen("locked", log);
+        locked->modalPresentationStyle = ViewController::ModalPresentationStyle::FullScreen;
+        list->present(locked);
+        ModalSheet* sheet = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = window.findChild<ModalSheet*>()) && sheet->isVisible(); }));
+        if (byShortcut) {
+            QTest::keyClick(sheet, Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            sheet->close();
+        }
+        EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); })) << (byShortcut ? "Ctrl+Q" : "the close button");
+    }
+    QApplication::setQuitOnLastWindowClosed(true);
 }
 
 TEST(MainWindowTest, MenusActOnTheTopScreenAndTheWindowRemembersItsSizeAndPlace)

@@ -26,6 +26,7 @@
 #include "platform/testing/ScriptedFileDialogs.h"
 #include "platform/WebPreview.h"
 #include "render/HtmlGenerator.h"
+#include "tests/e2e/EndToEndSupport.h"
 #include "tests/platform/ScriptAnswer.h"
 #include "tests/support/TemporaryDirectory.h"
 
@@ -41,31 +42,7 @@
 namespace inkvane::testing {
 namespace {
 
-constexpr int patience = 20000;
 const QString typedName = QStringLiteral("Ada Lovelace");
-
-template <typename T>
-T* visibleWidget()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<T*>(top); found && found->isVisible())
-            return found;
-        for (T* found : top->findChildren<T*>()) {
-            if (found->isVisible())
-                return found;
-        }
-    }
-    return nullptr;
-}
-
-template <typename T>
-T* waitForWidget()
-{
-    T* found = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return (found = visibleWidget<T>()) != nullptr; }, patience))
-        << T::staticMetaObject.className() << " never appeared";
-    return found;
-}
 
 QVariant evaluate(WebPreview* preview, const QString& script)
 {
@@ -86,15 +63,6 @@ int darkPixels(const QImage& image)
         }
     }
     return count;
-}
-
-QImage screenshotOf(QWidget* widget, const QString& name)
-{
-    QApplication::processEvents();
-    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-    const QPixmap shot = widget->screen()->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height());
-    shot.save(QStringLiteral(INKVANE_SCREENSHOT_DIR "/%1.png").arg(name));
-    return shot.toImage();
 }
 
 class EndToEndTest : public ::testing::Test {

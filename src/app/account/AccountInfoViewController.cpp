@@ -1,15 +1,15 @@
 #include "app/account/AccountInfoViewController.h"
 
 #include "app/auth/SignOut.h"
-#include "app/auth/SignUpViewController.h"
+#include "app/kit/AppSettings.h"
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/LoadingViewController.h"
 #include "app/kit/Palette.h"
-#include "app/kit/ScreenFactory.h"
 #include "app/kit/SimpleButtonTableViewCell.h"
 #include "app/kit/StyledButton.h"
 #include "app/kit/StyledTextField.h"
 #include "app/kit/TextFieldTableViewCell.h"
+#include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/FirebaseManager.h"
 #include "core/AppConfig.h"
@@ -77,7 +77,10 @@ void AccountInfoViewController::buildView()
 
 TextFieldTableViewCell* AccountInfoViewController::addTextRow(RowKind kind, const QString& header)
 {
-    tableView->layout()->addWidget(sectionHeader(header, tableView));
+    QLabel* title = sectionHeader(header, tableView);
+    tableView->layout()->addWidget(title);
+    if (kind == Email)
+        emailHeader_ = title;
     auto* row = new TextFieldTableViewCell(tableView);
     row->setObjectName(kind == Name ? QStringLiteral("nameRow") : QStringLiteral("emailRow"));
     row->showsQuantity = false;
@@ -98,7 +101,20 @@ TextFieldTableViewCell* AccountInfoViewController::addTextRow(RowKind kind, cons
 void AccountInfoViewController::viewDidLoad()
 {
     setMinimumSize(440, 400);
+    if (FirebaseApp::isLocalMode())
+        showAsLocalProfile();
     reloadData();
+}
+
+// A local profile has no e-mail address, and erasing its data is all there
+// is to delete.
+void AccountInfoViewController::showAsLocalProfile()
+{
+    setNavigationTitle(tr("Profile"));
+    emailHeader_->hide();
+    emailRow->hide();
+    deleteRow->bButton->setText(tr("Erase All My Data"));
+    deleteRow->bButton->setObjectName(QStringLiteral("bEraseAllMyData"));
 }
 
 void AccountInfoViewController::reloadData()
@@ -141,11 +157,15 @@ void AccountInfoViewController::didPressButton(const std::optional<IndexPath>&,
 
 void AccountInfoViewController::confirmDeletion()
 {
-    CustomAlertController alert(tr("Delete Account"),
-                                QStringLiteral("Are you sure you want to delete your account? This action cannot be "
-                                               "undone and will also delete all your user data"));
+    const bool local = FirebaseApp::isLocalMode();
+    CustomAlertController alert(
+        local ? tr("Erase All My Data") : tr("Delete Account"),
+        local ? tr("Are you sure you want to erase all your signatures, uploaded images and your name? This cannot "
+                   "be undone. The templates stay.")
+              : QStringLiteral("Are you sure you want to delete your account? This action cannot be "
+                               "undone and will also delete all your user data"));
     QPointer<AccountInfoViewController> self(this);
-    alert.addAction(AlertButton::withAction(QStringLiteral("DELETE"), [self] {
+    alert.addAction(AlertButton::withAction(local ? tr("ERASE") : QStringLiteral("DELETE"), [self] {
         if (self)
             self->deleteAccount();
     }, AlertButtonStyle::Destructive));
@@ -178,31 +198,38 @@ void AccountInfoViewController::deleteAccount()
 
 void AccountInfoViewController::deletionDidFinish(const std::optional<CloudError>& error)
 {
+    const bool local = FirebaseApp::isLocalMode();
     if (error) {
-        presentOkAlert(contactSentence() + QStringLiteral(" \n") + error->localizedDescription());
+        if (local)
+            presentOkAlert(tr("Not all of your data could be erased"),
+                           tr("What was erased stays erased; try again to erase the rest.\n%1")
+                               .arg(error->localizedDescription()));
+        else
+            presentOkAlert(contactSentence() + QStringLiteral(" \n") + error->localizedDescription());
         return;
     }
     QPointer<AccountInfoViewController> self(this);
-    CustomAlertController alert(QStringLiteral("Success"), QStringLiteral("Your account has been delete"));
+    CustomAlertController alert(local ? tr("All your data has been erased") : QStringLiteral("Success"),
+                                local ? QString() : QStringLiteral("Your account has been delete"));
     alert.addAction(AlertButton::withAction(QStringLiteral("OK"), [self] {
-        SignOut::ignoringFailure();
         if (self)
-            self->askForNewSignIn();
+            self->leaveForNewAccount();
     }));
     alert.present(this);
 }
 
-// The account is gone; going back to its screens would lead nowhere, so
-// this sign-up offers no Skip.
-void AccountInfoViewController::askForNewSignIn()
+// The account is gone and its screens with it: the signature list, alone
+// in the window, asks for a new sign-up on a server, and on the user's own
+// computer starts afresh with an empty profile.
+void AccountInfoViewController::leaveForNewAccount()
 {
-    reloadData();
-    auto* signUp = instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true);
-    if (!signUp)
-        return;
-    signUp->delegate = this;
-    signUp->showsSkip = false;
-    present(signUp, true);
+    const bool local = FirebaseApp::isLocalMode();
+    SignOut::offeringSignUp();
+    if (local) {
+        AppSettings::localSignatures().saveLocalSignatures({});
+        FirebaseApp::startFreshLocalProfile();
+    }
+    dismissToRoot(true);
 }
 
 }  // namespace inkvane

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/auth/AuthViewControllerDelegate.h"
 #include "app/kit/SimpleButtonTableViewCellDelegate.h"
 #include "app/kit/SimpleTextEntryDelegate.h"
 #include "app/kit/ViewController.h"
@@ -16,11 +15,12 @@ class TextFieldTableViewCell;
 
 // The account's name (saved when the screen is left, if it was edited)
 // and e-mail address, and the deletion of the account with everything
-// stored for it.
+// stored for it; afterwards the signature list asks for a new sign-up. On
+// the user's own computer (local mode) it is the profile: its name, and
+// "Erase All My Data", after which a fresh, empty profile takes its place.
 class AccountInfoViewController : public ViewController,
                                   public SimpleTextEntryDelegate,
-                                  public SimpleButtonTableViewCellDelegate,
-                                  public AuthViewControllerDelegate {
+                                  public SimpleButtonTableViewCellDelegate {
     Q_OBJECT
 public:
     enum RowKind { Name = 0, Email = 1 };
@@ -43,8 +43,6 @@ public:
     // SimpleButtonTableViewCellDelegate
     void didPressButton(const std::optional<IndexPath>& indexPath,
                         const std::optional<QString>& buttonIdentifier) override;
-    // AuthViewControllerDelegate
-    void didCompleteAuthentication() override { reloadData(); }
 
 protected:
     void viewDidLoad() override;
@@ -53,10 +51,12 @@ protected:
 private:
     void buildView();
     TextFieldTableViewCell* addTextRow(RowKind kind, const QString& header);
+    QWidget* emailHeader_ = nullptr;
     void confirmDeletion();
     void deleteAccount();
     void deletionDidFinish(const std::optional<CloudError>& error);
-    void askForNewSignIn();
+    void leaveForNewAccount();
+    void showAsLocalProfile();
     static QString contactSentence();
 };
 

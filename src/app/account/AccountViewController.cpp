@@ -11,7 +11,10 @@
 #include "app/kit/ScreenFactory.h"
 #include "app/kit/StyledButton.h"
 #include "app/kit/StyledView.h"
+#include "app/kit/CustomAlertController.h"
 #include "app/pickers/IconHelperViewController.h"
+#include "app/shell/RateQueryViewController.h"
+#include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseManager.h"
 #include "core/AppConfig.h"
 #include "platform/Platform.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -112,6 +116,8 @@ void AccountViewController::viewWillAppear()
 
 std::vector<AccountViewController::MenuRow> AccountViewController::menuRows()
 {
+    if (FirebaseApp::isLocalMode())
+        return localMenuRows();
     if (!FirebaseManager::shared().currentUser)
         return {{tr("Sign Up/Sign In"), QStringLiteral("ic_marker"), [this] { openSignUp(); }}};
     return {
@@ -119,6 +125,18 @@ std::vector<AccountViewController::MenuRow> AccountViewController::menuRows()
         {tr("Support"), QStringLiteral("ic_message"), [this] { writeToSupport(); }},
         {tr("My Uploaded Files"), QStringLiteral("photo.on.rectangle.angled"), [this] { openUploadedFiles(); }},
         {tr("Sign Out"), QStringLiteral("ic_door"), [this] { signOut(); }},
+    };
+}
+
+// Nothing to sign up for, in or out of on the user's own computer.
+std::vector<AccountViewController::MenuRow> AccountViewController::localMenuRows()
+{
+    return {
+        {tr("Profile"), QStringLiteral("ic_profile_circle"), [this] { openAccountInfo(); }},
+        {tr("Support"), QStringLiteral("ic_message"), [this] { writeToSupport(); }},
+        {tr("My Uploaded Files"), QStringLiteral("photo.on.rectangle.angled"), [this] { openUploadedFiles(); }},
+        {tr("Rate Inkvane"), QStringLiteral("checkmark.square.fill"), [this] { rate(); }},
+        {tr("Use an Inkvane Server…"), QStringLiteral("ic_marker"), [this] { askForServer(); }},
     };
 }
 
@@ -182,11 +200,46 @@ void AccountViewController::openUploadedFiles()
 // Back to the signature list, which then asks for a sign-in.
 void AccountViewController::signOut()
 {
-    SignOut::ignoringFailure();
-    ViewController* root = this;
-    while (root->presentingViewController())
-        root = root->presentingViewController();
-    root->dismiss(true);
+    SignOut::byUser();
+    dismissToRoot(true);
+}
+
+void AccountViewController::rate()
+{
+    present(new RateQueryViewController, true);
+}
+
+void AccountViewController::askForServer()
+{
+    CustomAlertController alert(tr("Use an Inkvane Server"),
+                                tr("The address of your team's Inkvane server, such as https://inkvane.example.com. "
+                                   "You then sign in or sign up there; what you made on this computer stays here."));
+    alert.addTextField(QString(), QStringLiteral("https://"));
+    QPointer<AccountViewController> self(this);
+    alert.addAction(AlertButton::closing(tr("Cancel")));
+    alert.addAction(AlertButton::withFieldAction(tr("Use Server"), [self](const QString& address) {
+        if (self)
+            self->useServer(address.trimmed());
+    }));
+    alert.present(this);
+}
+
+// The list, uncovered, then asks for a sign-up on the server.
+void AccountViewController::useServer(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        presentOkAlert(tr("Not a server address"), tr("Enter an address that begins with https:// or http://."));
+        return;
+    }
+    try {
+        FirebaseApp::useServer(url);
+    } catch (const std::exception& error) {
+        presentOkAlert(tr("The server could not be set"), QString::fromUtf8(error.what()));
+        return;
+    }
+    dismissToRoot(true);
 }
 
 void AccountViewController::actionClose()

@@ -12,10 +12,12 @@ namespace inkvane {
 
 class StyledButton;
 
-// The account menu. Without a user record it offers "Sign Up/Sign In";
-// with one, the account's information, a message to support, the uploaded
-// files and sign-out. Below it: the application's version and the terms of
-// use and privacy policy.
+// The account menu. On a server, without a user record it offers "Sign
+// Up/Sign In"; with one, the account's information, a message to support,
+// the uploaded files and sign-out. On the user's own computer (local mode):
+// the profile, support, the uploaded files, rating and the move to a
+// server. Below it: the application's version and the terms of use and
+// privacy policy.
 class AccountViewController : public ViewController {
     Q_OBJECT
 public:
@@ -59,6 +61,10 @@ private:
     void writeToSupport();
     void openUploadedFiles();
     void signOut();
+    void rate();
+    void askForServer();
+    void useServer(const QString& address);
+    std::vector<MenuRow> localMenuRows();
     static void openDocument(const std::string& address);
 };
 

@@ -5,8 +5,11 @@
 #include "core/DebugLog.h"
 
 namespace inkvane {
+namespace {
 
-void SignOut::ignoringFailure()
+bool signedOutAccountExists = false;
+
+void signOutLoggingFailure()
 {
     try {
         FirebaseManager::shared().signOut();
@@ -14,5 +17,23 @@ void SignOut::ignoringFailure()
         debugLog("Sign-out: " + error.localizedDescription().toStdString());
     }
 }
+
+}  // namespace
+
+void SignOut::ignoringFailure() { signOutLoggingFailure(); }
+
+void SignOut::byUser()
+{
+    signedOutAccountExists = true;
+    signOutLoggingFailure();
+}
+
+void SignOut::offeringSignUp()
+{
+    signedOutAccountExists = false;
+    signOutLoggingFailure();
+}
+
+bool SignOut::offersSignIn() { return signedOutAccountExists; }
 
 }  // namespace inkvane

@@ -4,6 +4,7 @@
 #include "app/kit/ViewController.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -39,9 +40,36 @@ void ModalSheet::reject()
 void ModalSheet::closeEvent(QCloseEvent* event)
 {
     // Closing for real goes through ViewController::dismiss, which hides
-    // the sheet; a close the user asks for is turned into that request.
+    // the sheet; a close the user asks for is turned into that request, or
+    // where the screen must stay, into quitting.
     event->ignore();
-    reject();
+    if (userMayClose())
+        reject();
+    else
+        quitApplication();
+}
+
+// The main window's Quit cannot be reached from a window-modal sheet.
+// Ctrl+Q as well as the platform's own Quit keys, which some platforms
+// leave without any.
+void ModalSheet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Quit) || event->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Q)) {
+        quitApplication();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The main window closes as its own Quit closes it, keeping what it keeps
+// (pending saves, its place on the screen); the application then ends.
+void ModalSheet::quitApplication()
+{
+    QWidget* mainWindow = this;
+    while (QWidget* host = mainWindow->parentWidget())
+        mainWindow = host->window();
+    if (mainWindow != this)
+        mainWindow->close();
 }
 
 // A thin frame, so the sheet stands out from the window beneath even where

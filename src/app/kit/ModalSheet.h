@@ -8,8 +8,10 @@ namespace inkvane {
 class ViewController;
 
 // The window-modal sheet in which a presented screen sits, over its
-// presenter's window, which it shades while open. Escape and the close button ask the presenter to
-// dismiss the screen, unless the screen is full-screen.
+// presenter's window, which it shades while open. Escape and the close
+// button ask the presenter to dismiss the screen, unless the screen is
+// full-screen: then the close button quits, as the window beneath cannot
+// be reached while the sheet is up. Quit (Ctrl+Q) works over every sheet.
 class ModalSheet : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +22,7 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -27,6 +30,7 @@ protected:
 
 private:
     bool userMayClose() const;
+    void quitApplication();
     void dimParentWindow();
 
     ViewController* screen_;

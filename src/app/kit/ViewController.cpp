@@ -135,6 +135,14 @@ void ViewController::dismiss(bool, std::function<void()> completion)
     target->closeSheetChain(std::move(completion));
 }
 
+void ViewController::dismissToRoot(bool animated)
+{
+    ViewController* root = this;
+    while (root->presentingViewController())
+        root = root->presentingViewController();
+    root->dismiss(animated);
+}
+
 // Closes this presented screen and whatever it presents in turn, topmost
 // first. Once it has gone, the completion runs and the presenter, uncovered
 // again, is told it appears (unless it is closing too, or this screen lay

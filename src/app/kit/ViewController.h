@@ -59,6 +59,8 @@ public:
     // presented. The completion runs once it is gone; then the screen
     // beneath, uncovered, is told it will and did appear.
     void dismiss(bool animated = true, std::function<void()> completion = {});
+    // Closes every screen presented over the first one, this screen included.
+    void dismissToRoot(bool animated = true);
     ViewController* presentedViewController() const { return presented_; }
     ViewController* presentingViewController() const { return presenting_; }
 

@@ -1,6 +1,8 @@
 #include "app/list/SignatureTableViewController.h"
 
 #include "app/account/AccountViewController.h"
+#include "app/auth/SignInViewController.h"
+#include "app/auth/SignOut.h"
 #include "app/auth/SignUpViewController.h"
 #include "app/kit/AppSettings.h"
 #include "app/kit/CustomAlertController.h"
@@ -12,6 +14,7 @@
 #include "app/list/PreviewTableView.h"
 #include "app/list/SignatureEditorInput.h"
 #include "app/list/SignatureTableViewCell.h"
+#include "cloud/FirebaseApp.h"
 #include "cloud/FirebaseManager.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
@@ -149,7 +152,7 @@ void SignatureTableViewController::loadUserThenSignatures()
 void SignatureTableViewController::loadSignatures()
 {
     if (!FirebaseManager::shared().currentUser) {
-        presentSignUp();
+        askForAccount();
         return;
     }
     loadedUserId_ = FirebaseManager::shared().currentUser->id;
@@ -166,18 +169,49 @@ void SignatureTableViewController::loadSignatures()
     });
 }
 
+// On the user's own computer the profile is always there; a server's
+// accounts are signed in to.
+void SignatureTableViewController::askForAccount()
+{
+    if (FirebaseApp::isLocalMode())
+        loadLocalProfile();
+    else
+        presentAuthentication();
+}
+
+// Made on the first start, without asking anything.
+void SignatureTableViewController::loadLocalProfile()
+{
+    QPointer<SignatureTableViewController> self(this);
+    showLoadingOverlay(this, true, nullptr);
+    FirebaseManager::shared().loadOrCreateCurrentUser([self](const auto& user, const auto& error) {
+        hideLoadingOverlay([self, user, error] {
+            if (!self)
+                return;
+            if (user)
+                self->loadSignatures();
+            else
+                self->presentOkAlert(QStringLiteral("Your profile could not be loaded"),
+                                     error ? error->localizedDescription() : QString());
+        });
+    });
+}
+
 // While another screen lies over the list the request waits: the list asks
-// again when it is uncovered.
-void SignatureTableViewController::presentSignUp()
+// again when it is uncovered. Someone who just signed out has an account
+// and is offered "Sign In"; everyone else the sign-up.
+void SignatureTableViewController::presentAuthentication()
 {
     if (presentedViewController())
         return;
-    auto* signUp = instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true);
-    if (!signUp)
+    AuthViewController* sheet = SignOut::offersSignIn()
+        ? static_cast<AuthViewController*>(instantiateScreen<SignInViewController>(ScreenGroup::Auth, true))
+        : instantiateScreen<SignUpViewController>(ScreenGroup::Auth, true);
+    if (!sheet)
         return;
-    signUp->showsSkip = false;
-    signUp->delegate = this;
-    present(signUp, true);
+    sheet->showsSkip = false;
+    sheet->delegate = this;
+    present(sheet, true);
 }
 
 void SignatureTableViewController::receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,

@@ -64,7 +64,9 @@ private:
     void buildView();
     void observeSignOut();
     void loadUserThenSignatures();
-    void presentSignUp();
+    void askForAccount();
+    void loadLocalProfile();
+    void presentAuthentication();
     void receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
                            const std::optional<CloudError>& error);
     void importSignature(const Signature& imported);

@@ -60,7 +60,9 @@ void MainWindow::buildMenus()
     addCommand(file, MenuCommand::InstallInEvolution, tr("Install in E&volution…"),
                QStringLiteral("actionInstallInEvolution"), QKeySequence());
     file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), qApp, &QApplication::closeAllWindows);
+    // Closing this window ends the application; closing every window would
+    // stop at a sheet that cannot be closed, and quit nothing.
+    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("actionQuit"));
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
