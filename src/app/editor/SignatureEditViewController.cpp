@@ -483,6 +483,7 @@ void SignatureEditViewController::colorChosen(const QColor& color, const std::op
 void SignatureEditViewController::pickImage(const std::optional<SignatureEntry>& entry)
 {
     ImagePickerManager& picker = ImagePickerManager::shared();
+    imagePickEntryId_ = entry ? std::optional(entry->id) : std::nullopt;
     QPointer<SignatureEditViewController> self(this);
     picker.pickImageCallback = [self, entry](const QImage& image) {
         if (self)
@@ -558,14 +559,35 @@ void SignatureEditViewController::presentUploadError(std::function<void()> then)
     presentOkAlert(QStringLiteral("Error"), QStringLiteral("Error uploading file"), std::move(then));
 }
 
+std::optional<std::string> SignatureEditViewController::addressOf(const std::optional<ImageDownload>& image)
+{
+    if (!image)
+        return std::nullopt;
+    return image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void SignatureEditViewController::didChooseImage(const std::optional<ImageDownload>& image)
+{
+    if (imagePickEntryId_)
+        iconChosen(*imagePickEntryId_, image);
+    else
+        logoChosen(image);
+}
+
 void SignatureEditViewController::logoChosen(const std::optional<ImageDownload>& image)
 {
     if (!signature)
         return;
-    if (image)
-        signature->logoUrl = image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
-    else
-        signature->logoUrl.reset();
+    signature->logoUrl = addressOf(image);
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::iconChosen(const std::string& entryId, const std::optional<ImageDownload>& image)
+{
+    SignatureEntry* found = entryWithId(entryId);
+    if (!found)
+        return;
+    found->iconUrl = addressOf(image);
     saveAndRefresh();
 }
 

@@ -88,6 +88,9 @@ public:
     void colorChosen(const QColor& color, const std::optional<SignatureEntry>& entry) override;
     void pickImage(const std::optional<SignatureEntry>& entry) override;
     void logoChosen(const std::optional<ImageDownload>& image);
+    // An image chosen (or, with none, cleared) for the entry's icon; nothing
+    // when the entry is gone.
+    void iconChosen(const std::string& entryId, const std::optional<ImageDownload>& image);
 
     // Export and help.
     void actionCopyToClipboard();
@@ -120,8 +123,8 @@ public:
     // Section1HeaderTableViewCellDelegate
     ViewController* presentingScreen() override { return this; }
     // IconHelperViewControllerDelegate: a choice made from the image
-    // picker's "My Previous Uploads" sets the logo.
-    void didChooseImage(const std::optional<ImageDownload>& image) override { logoChosen(image); }
+    // picker's "My Previous Uploads" goes to what the pick was started for.
+    void didChooseImage(const std::optional<ImageDownload>& image) override;
 
 protected:
     void viewDidLoad() override;
@@ -153,6 +156,7 @@ private:
     void presentUploadError(std::function<void()> then = {});
     void saveToAccount();
     SignatureEntry* entryWithId(const std::string& id);
+    static std::optional<std::string> addressOf(const std::optional<ImageDownload>& image);
 
     SignatureFormView* tableView_;
     WebPreview* wkSignaturePreview_ = nullptr;
@@ -174,6 +178,8 @@ private:
     QString previewHtml_;
     bool previewPending_ = false;
     bool formattedCopyPending_ = false;
+    // The entry whose icon the image being picked is for; none for the logo.
+    std::optional<std::string> imagePickEntryId_;
 };
 
 }  // namespace inkvane
