@@ -5,6 +5,7 @@
 #include "app/editor/FormTextField.h"
 #include "app/editor/HelpSheet.h"
 #include "app/editor/InstalledLocationsView.h"
+#include "app/editor/SaveStatusLine.h"
 #include "app/editor/Section1HeaderTableViewCell.h"
 #include "app/editor/SignatureEntryTableViewCell.h"
 #include "app/editor/SignatureExporter.h"
@@ -150,10 +151,12 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
     installedLocations_ = new InstalledLocationsView(container);
+    saveStatus_ = new SaveStatusLine(container);
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(1, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(wkSignaturePreview_, 1);
+    layout->addWidget(saveStatus_);
     layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
@@ -182,6 +185,7 @@ void SignatureEditViewController::buildBarActions()
     connect(saveAction, &QAction::triggered, this, [this] {
         commitPendingEdit();
         actionSaveSignature();
+        storeInAccount();
         refreshInstalledCopies();
     });
     addAction(saveAction);
@@ -241,6 +245,30 @@ void SignatureEditViewController::saveToAccount()
         if (openerObject && !guard)
             return;
         opener->signatureSaveDidFinish(saved, error);
+    });
+}
+
+// Save, the copies and the exports keep the account's copy in step and say
+// so under the preview; only the save made on leaving is reported to the
+// opener. The answer of an older save never overwrites a newer one's.
+void SignatureEditViewController::storeInAccount()
+{
+    if (!signature)
+        return;
+    if (!FirebaseManager::shared().currentUser) {
+        saveStatus_->showDeviceOnly();
+        return;
+    }
+    const int save = ++accountSaves_;
+    saveStatus_->showSaving();
+    QPointer<SignatureEditViewController> self(this);
+    FirebaseManager::shared().addEmailSignature(*signature, [self, save](std::optional<CloudError> error) {
+        if (!self || save != self->accountSaves_)
+            return;
+        if (error)
+            self->saveStatus_->showFailed(error->localizedDescription());
+        else
+            self->saveStatus_->showSaved();
     });
 }
 
@@ -644,16 +672,24 @@ void SignatureEditViewController::afterUnreachableImagesNotice(std::function<voi
     });
 }
 
-void SignatureEditViewController::copyHtml()
+// The signature leaves the editor: a day of use toward the rating offer,
+// and the account gets what was copied or exported.
+void SignatureEditViewController::countExport()
 {
     RatingOffer::recordExport();
+    storeInAccount();
+}
+
+void SignatureEditViewController::copyHtml()
+{
+    countExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->copyHtml(*editor.signature); });
 }
 
 void SignatureEditViewController::copyFormatted()
 {
-    RatingOffer::recordExport();
+    countExport();
     afterUnreachableImagesNotice([](SignatureEditViewController& editor) {
         editor.copyFormattedHtml(QString::fromStdString(HtmlGenerator::generateHtml(*editor.signature)));
     });
@@ -661,14 +697,14 @@ void SignatureEditViewController::copyFormatted()
 
 void SignatureEditViewController::exportJson()
 {
-    RatingOffer::recordExport();
+    countExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->exportJson(*editor.signature); });
 }
 
 void SignatureEditViewController::copyHtmlWithEmbeddedImages()
 {
-    RatingOffer::recordExport();
+    countExport();
     if (signature)
         exporter_->copyHtmlWithEmbeddedImages(*signature);
 }
@@ -679,7 +715,7 @@ void SignatureEditViewController::copyFormattedWithEmbeddedImages()
 {
     if (!signature)
         return;
-    RatingOffer::recordExport();
+    countExport();
     QPointer<SignatureEditViewController> self(this);
     exporter_->withEmbeddedImages(*signature, [self](const Signature& embedded) {
         if (self)

@@ -24,6 +24,7 @@ class QTimer;
 namespace inkvane {
 
 class InstalledLocationsView;
+class SaveStatusLine;
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
 class SignatureInstallFlow;
@@ -155,6 +156,8 @@ private:
     void recordUpload(std::int64_t slot, const QUrl& url, const std::optional<SignatureEntry>& entry);
     void presentUploadError(std::function<void()> then = {});
     void saveToAccount();
+    void storeInAccount();
+    void countExport();
     SignatureEntry* entryWithId(const std::string& id);
     static std::optional<std::string> addressOf(const std::optional<ImageDownload>& image);
 
@@ -173,6 +176,9 @@ private:
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;
+    SaveStatusLine* saveStatus_ = nullptr;
+    // Saves to the account started from this screen, to know the newest.
+    int accountSaves_ = 0;
     // What the preview was last given, whether it has yet to show it, and
     // whether a formatted copy waits for it.
     QString previewHtml_;
