@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -192,12 +193,23 @@ TEST_F(SignatureListTest, FirstAppearanceShowsBothListsAsPreviews150PointsHighAt
     EXPECT_EQ(list->titleForHeader(0), "YOUR SIGNATURES");
     EXPECT_EQ(list->titleForHeader(1), "TEMPLATES (More coming soon)");
 
-    window->hide();
-    window->show();
-    QTest::qWait(50);
-    EXPECT_EQ(backend.storedSignatures().size(), 2u);
-    EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden)
-        << "later appearances do not reload";
+    // Later appearances, back from the editor or uncovered by a closing
+    // sheet, keep the lists they have: a signature stored meanwhile behind
+    // the list's back does not appear.
+    QSignalSpy loads(list, &SignatureTableViewController::signaturesLoaded);
+    storeSignature("Stored behind the list's back");
+    window->navigation()->pushViewController(new ViewController, false);
+    QTest::qWait(20);
+    window->navigation()->popViewController(false);
+    QTest::qWait(20);
+    auto* sheet = new ViewController;
+    list->present(sheet, false);
+    QTest::qWait(20);
+    sheet->dismiss(false);
+    QTest::qWait(100);
+    EXPECT_EQ(loads.count(), 0) << "later appearances do not reload";
+    EXPECT_EQ(lists().signatures.size(), 2u);
+    EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden);
 }
 
 TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)
