@@ -16,17 +16,15 @@ std::filesystem::path resolved(const std::filesystem::path& file)
     return error ? file : (target.is_absolute() ? target : file.parent_path() / target);
 }
 
-// Keeps the current content beside the file; returns its permissions, or
-// none when there is no file yet.
-std::optional<std::filesystem::perms> keepBackup(const std::filesystem::path& file)
+// The file's permissions, or none when there is no file yet.
+std::optional<std::filesystem::perms> permissionsOf(const std::filesystem::path& file)
 {
-    const std::optional<std::string> current = ConfigFileWriter::readIfPresent(file);
-    if (!current) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status)) {
         return std::nullopt;
     }
-    const std::filesystem::perms permissions = std::filesystem::status(file).permissions();
-    FileText::writeAtomically(ConfigFileWriter::backupPath(file), *current, permissions);
-    return permissions;
+    return status.permissions();
 }
 
 }  // namespace
@@ -35,8 +33,7 @@ void ConfigFileWriter::write(const std::filesystem::path& file, std::string_view
 {
     const std::filesystem::path target = resolved(file);
     try {
-        const std::optional<std::filesystem::perms> permissions = keepBackup(target);
-        FileText::writeAtomically(target, content, permissions);
+        FileText::writeAtomically(target, content, permissionsOf(target));
     } catch (const std::exception& error) {
         throw MailClientError(error.what());
     }
@@ -46,19 +43,10 @@ void ConfigFileWriter::remove(const std::filesystem::path& file)
 {
     const std::filesystem::path target = resolved(file);
     try {
-        if (keepBackup(target)) {
-            std::filesystem::remove(target);
-        }
+        std::filesystem::remove(target);
     } catch (const std::exception& error) {
         throw MailClientError(error.what());
     }
-}
-
-std::filesystem::path ConfigFileWriter::backupPath(const std::filesystem::path& file)
-{
-    std::filesystem::path backup = file;
-    backup += ".inkvane-backup";
-    return backup;
 }
 
 std::optional<std::string> ConfigFileWriter::readIfPresent(const std::filesystem::path& file)

@@ -1,7 +1,7 @@
 #include "mailclients/SignatureInstallations.h"
 
 #include "cloud/ImageEmbedder.h"
-#include "mailclients/MailClientError.h"
+#include "mailclients/InstallationGone.h"
 #include "mailclients/MailClients.h"
 #include "render/HtmlGenerator.h"
 
@@ -16,7 +16,7 @@ const MailIdentity& identityWithKey(const MailProfile& profile, const std::strin
     const auto found = std::find_if(profile.identities.begin(), profile.identities.end(),
                                     [&key](const MailIdentity& identity) { return identity.key == key; });
     if (found == profile.identities.end()) {
-        throw MailClientError("the identity " + address + " is no longer in " + profile.directory.string());
+        throw InstallationGone("the identity " + address + " is no longer in " + profile.directory.string());
     }
     return *found;
 }
@@ -28,6 +28,15 @@ std::unique_ptr<MailClientInstaller> clientNamed(const std::string& id)
         throw MailClientError("unknown mail client " + id);
     }
     return client;
+}
+
+MailProfile profileOf(const MailClientInstaller& client, const SignatureInstallation& place)
+{
+    std::error_code ignored;
+    if (!std::filesystem::exists(place.profileDirectory, ignored)) {
+        throw InstallationGone(place.profileDirectory.string() + " is no longer there");
+    }
+    return client.profileAt(place.profileDirectory);
 }
 
 std::string failedImagesError(const QStringList& failed)
@@ -92,8 +101,17 @@ void SignatureInstallations::refresh(const Signature& signature, Completion comp
 void SignatureInstallations::uninstall(const SignatureInstallation& installation)
 {
     const std::unique_ptr<MailClientInstaller> client = clientNamed(installation.client);
-    const MailProfile profile = client->profileAt(installation.profileDirectory);
-    client->uninstall(profile, identityWithKey(profile, installation.identityKey, installation.identityAddress));
+    try {
+        const MailProfile profile = profileOf(*client, installation);
+        client->uninstall(profile, identityWithKey(profile, installation.identityKey, installation.identityAddress));
+    } catch (const InstallationGone&) {
+        // Nothing is left there to take out.
+    }
+    registry_.remove(installation);
+}
+
+void SignatureInstallations::forget(const SignatureInstallation& installation)
+{
     registry_.remove(installation);
 }
 
@@ -117,10 +135,13 @@ SignatureInstallations::Report SignatureInstallations::installPrepared(const Ins
     Report report{place, {}, std::nullopt};
     try {
         const std::unique_ptr<MailClientInstaller> client = clientNamed(place.client);
-        const MailProfile profile = client->profileAt(place.profileDirectory);
+        const MailProfile profile = profileOf(*client, place);
         const MailIdentity& identity = identityWithKey(profile, place.identityKey, place.identityAddress);
         report.note = client->install(profile, identity, signature);
         registry.add(place);
+    } catch (const InstallationGone& gone) {
+        report.error = gone.what();
+        report.placeGone = true;
     } catch (const MailClientError& error) {
         report.error = error.what();
     }

@@ -24,6 +24,9 @@ public:
         // A word for the user (e.g. that the client needs a restart).
         std::string note;
         std::optional<std::string> error;
+        // The place is no longer there (see InstallationGone): it can only
+        // be forgotten.
+        bool placeGone = false;
     };
     using Completion = std::function<void(std::vector<Report>)>;
     using Prepared = std::function<void(std::optional<InstalledSignature> signature, std::string error)>;
@@ -45,7 +48,10 @@ public:
     // Installs the signature again wherever it is recorded.
     void refresh(const Signature& signature, Completion completion) const;
     // Takes the signature out and forgets the place; throws MailClientError.
+    // A place that is no longer there is only forgotten.
     void uninstall(const SignatureInstallation& installation);
+    // Forgets the place without touching it: saving no longer updates it.
+    void forget(const SignatureInstallation& installation);
 
     std::vector<SignatureInstallation> of(const std::string& signatureId) const { return registry_.of(signatureId); }
 

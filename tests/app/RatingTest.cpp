@@ -9,8 +9,11 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,28 @@ using namespace inkvane;
 using namespace inkvane::testing;
 
 namespace {
+
+// The user's own settings.json with a review page, while it lives.
+class ConfiguredReviewPage {
+public:
+    static constexpr const char* address = "https://reviews.example.com/inkvane";
+
+    ConfiguredReviewPage()
+        : previousHome_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        QDir(home_.path()).mkpath(QStringLiteral("Inkvane"));
+        QFile file(home_.filePath(QStringLiteral("Inkvane/settings.json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(R"({"reviewPageUrl": ")") + address + "\"}");
+        file.close();
+        qputenv("XDG_CONFIG_HOME", home_.path().toUtf8());
+    }
+    ~ConfiguredReviewPage() { qputenv("XDG_CONFIG_HOME", previousHome_); }
+
+private:
+    QTemporaryDir home_;
+    QByteArray previousHome_;
+};
 
 // The dialogue over a window of its own, with instant animations.
 class RatingTest : public ::testing::Test {
@@ -53,6 +78,15 @@ protected:
         }
     }
     bool closed() { return waitUntil([&] { return host.presentedViewController() == nullptr; }); }
+    // The visible answer button with that text.
+    static AnswerButton* answerButton(RateQueryViewController* rating, const QString& text)
+    {
+        for (AnswerButton* button : rating->hsvContent->findChildren<AnswerButton*>()) {
+            if (button->isVisible() && button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
     QSettings& stored() { return settings.store().settings(); }
 
     TestPlatform platform;
@@ -83,6 +117,39 @@ TEST_F(RatingTest, RatingRemembersTheVersionAndResetsTheOfferCount)
     EXPECT_EQ(stored().value("RateQueryOffered").toInt(), 0);
     EXPECT_EQ(platform.urlOpener().openedUrls().isEmpty(), AppConfig::load().reviewPageUrl.empty())
         << "the review page opens only when one is configured";
+}
+
+TEST_F(RatingTest, RatingOpensTheConfiguredReviewPage)
+{
+    ConfiguredReviewPage reviewPage;
+    RateQueryViewController* rating = open();
+    answer(rating, {"How are we doing so far?", "Yes", "Great to hear!", "Nope!", "Thanks for the feedback!", "Rate"});
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(platform.urlOpener().openedUrls(), QList<QUrl>{QUrl(ConfiguredReviewPage::address)});
+    EXPECT_EQ(stored().value("LastRatedAppVersion").toString(), RateQueryViewController::versionText());
+}
+
+// The second click of a double click reaches the closing dialogue: it must
+// not open a second review page or write a second message.
+TEST_F(RatingTest, ADoubleClickedFinalAnswerActsOnce)
+{
+    ConfiguredReviewPage reviewPage;
+    const std::pair<QStringList, QString> paths[] = {
+        {{"How are we doing so far?", "Yes", "Great to hear!", "Nope!"}, "Rate"},
+        {{"How are we doing so far?", "No", "Darn!", "Sure!"}, "Send e-mail"},
+    };
+    for (const auto& [steps, finalAnswer] : paths) {
+        const qsizetype opened = platform.urlOpener().openedUrls().size();
+        RateQueryViewController* rating = open();
+        answer(rating, steps);
+        AnswerButton* button = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (button = answerButton(rating, finalAnswer)) != nullptr; }));
+        // A double click's two presses, each followed by its release.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(closed());
+        EXPECT_EQ(platform.urlOpener().openedUrls().size(), opened + 1) << finalAnswer.toStdString();
+    }
 }
 
 TEST_F(RatingTest, FeedbackGoesToTheMailProgramWithDeviceAndVersionOrSaysThereIsNone)

@@ -10,6 +10,8 @@
 #include "app/list/SignatureTableViewController.h"
 #include "app/root/AppScreens.h"
 #include "app/root/MainWindow.h"
+#include "mailclients/MozillaPrefsFile.h"
+#include "mailclients/SignatureInstallations.h"
 #include "model/SignatureEncoder.h"
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
@@ -17,6 +19,7 @@
 #include "server/StarterContent.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/mailclients/MailClientHomes.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -25,6 +28,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -192,12 +196,23 @@ TEST_F(SignatureListTest, FirstAppearanceShowsBothListsAsPreviews150PointsHighAt
     EXPECT_EQ(list->titleForHeader(0), "YOUR SIGNATURES");
     EXPECT_EQ(list->titleForHeader(1), "TEMPLATES (More coming soon)");
 
-    window->hide();
-    window->show();
-    QTest::qWait(50);
-    EXPECT_EQ(backend.storedSignatures().size(), 2u);
-    EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden)
-        << "later appearances do not reload";
+    // Later appearances, back from the editor or uncovered by a closing
+    // sheet, keep the lists they have: a signature stored meanwhile behind
+    // the list's back does not appear.
+    QSignalSpy loads(list, &SignatureTableViewController::signaturesLoaded);
+    storeSignature("Stored behind the list's back");
+    window->navigation()->pushViewController(new ViewController, false);
+    QTest::qWait(20);
+    window->navigation()->popViewController(false);
+    QTest::qWait(20);
+    auto* sheet = new ViewController;
+    list->present(sheet, false);
+    QTest::qWait(20);
+    sheet->dismiss(false);
+    QTest::qWait(100);
+    EXPECT_EQ(loads.count(), 0) << "later appearances do not reload";
+    EXPECT_EQ(lists().signatures.size(), 2u);
+    EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden);
 }
 
 TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)
@@ -355,13 +370,23 @@ TEST_F(SignatureListTest, DeletingOwnAndTemplateRowsUpdatesTheListsOrReportsTheF
     ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
     EXPECT_EQ(lists().signatures[0].id, local.id) << "section 0 now shows the on-device list";
 
+    // The row's own button and its menu (both run the row's action) ask
+    // the same question as the keys.
     const int templateRow = lists().templates[0].id == second.id ? 0 : 1;
     list->tableView->performAction({templateRow, 1}, "Delete");
+    QTest::qWait(50);
+    EXPECT_EQ(lists().templates.size(), 2u) << "nothing is deleted before the answer";
+    ASSERT_NE(platform.alerts().last(), nullptr);
+    EXPECT_EQ(platform.alerts().last()->request.title, "Delete Template?");
+    EXPECT_EQ(platform.alerts().last()->request.buttonTitles(), (QStringList{"Cancel", "Delete"}));
+    ASSERT_TRUE(platform.alerts().answer("Delete"));
     ASSERT_TRUE(waitUntil([&] { return lists().templates.size() == 1; }));
     EXPECT_NE(lists().templates[0].id, second.id);
 
     FirebaseManager::shared().currentUser->id = "someone-else";
     list->tableView->performAction({0, 0}, "Delete");
+    EXPECT_EQ(platform.alerts().last()->request.title, "Delete Signature?");
+    ASSERT_TRUE(platform.alerts().answer("Delete"));
     ASSERT_TRUE(waitUntil([&] { return platform.alerts().last()->request.title == "Error Deleting Signature"; }));
     EXPECT_EQ(lists().signatures.size(), 1u);
 }
@@ -477,6 +502,118 @@ TEST_F(SignatureListTest, ImportFromTheMenuOrByDropAsksBeforeReplacingAndNamesWh
     EXPECT_EQ(lists().signatures.size(), 3u);
 }
 
+// An import is stored in the account as a save is, so it is there after a
+// restart; a signature kept only in the account is not overwritten without
+// the question either.
+TEST_F(SignatureListTest, AnImportIsStoredInTheAccountAndAsksAgainstTheWholeList)
+{
+    backend.signUp("kit@example.com");
+    const Signature accountOnly = storeSignature("Kit");
+    openLoadedList(1, 0);
+    ASSERT_TRUE(AppSettings::localSignatures().loadLocalSignatures().empty());
+    const auto storedText = [&](const std::string& id) -> std::optional<std::string> {
+        for (const Signature& stored : backend.storedSignatures()) {
+            if (stored.id == id)
+                return stored.entries.at(0).detailText;
+        }
+        return std::nullopt;
+    };
+
+    Signature changed = accountOnly;
+    changed.entries[0].detailText = "Kit, changed";
+    list->documentsPicked(
+        {QUrl::fromLocalFile(writeFile("kit.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(changed, true))))});
+    ASSERT_NE(platform.alerts().last(), nullptr) << "the id is in the account's list";
+    EXPECT_EQ(platform.alerts().last()->request.title, "Replace “Kit, changed”?");
+    ASSERT_TRUE(platform.alerts().answer("Keep Both"));
+    ASSERT_TRUE(waitUntil([&] { return backend.storedSignatures().size() == 2; }));
+    EXPECT_EQ(storedText(accountOnly.id), "Kit") << "the account's copy is kept";
+
+    const Signature fresh = sample("Kit, imported");
+    list->documentsPicked(
+        {QUrl::fromLocalFile(writeFile("new.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(fresh, true))))});
+    ASSERT_TRUE(waitUntil([&] { return storedText(fresh.id) == "Kit, imported"; }));
+
+    window.reset();
+    lists().signatures.clear();
+    openLoadedList(3, 0);
+    EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
+}
+
+// A home of the test's own with one Thunderbird profile, where the list's
+// installations are recorded too.
+class ThunderbirdHome {
+public:
+    ThunderbirdHome()
+        : previousHome_(qgetenv("HOME"))
+    {
+        qputenv("HOME", QByteArray::fromStdString(home_.path().string()));
+        profile_ = home_.addThunderbirdProfile(".thunderbird", "default-release", "p.default", true,
+                                               thunderbirdPrefs({{"id1", "ada@example.com", "Ada"}, {"id2", "ada@work.example", ""}}));
+    }
+    ~ThunderbirdHome() { qputenv("HOME", previousHome_); }
+
+    void install(const Signature& signature, const std::string& identityKey, const std::string& address)
+    {
+        bool done = false;
+        SignatureInstallations().install(signature, {"", "thunderbird", profile_, identityKey, address},
+                                         [&](std::vector<SignatureInstallations::Report> reports) {
+                                             EXPECT_FALSE(reports.at(0).error) << *reports.at(0).error;
+                                             done = true;
+                                         });
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+    }
+    std::optional<std::string> installedText(const std::string& identityKey) const
+    {
+        if (!std::filesystem::exists(profile_ / "user.js"))
+            return std::nullopt;
+        return MozillaPrefsFile(FileText::read(profile_ / "user.js"))
+            .stringValue("mail.identity." + identityKey + ".htmlSigText");
+    }
+
+private:
+    QByteArray previousHome_;
+    MailClientHome home_;
+    std::filesystem::path profile_;
+};
+
+// A deleted signature would stay in the mail client, imposed again at every
+// start: deleting asks whether its installed copies go too.
+TEST_F(SignatureListTest, DeletingAnInstalledSignatureAsksWhetherItsInstalledCopiesGoToo)
+{
+    ThunderbirdHome home;
+    backend.signUp("ada@example.com");
+    const Signature uninstalled = storeSignature("Ada at home");
+    const Signature kept = storeSignature("Ada at work");
+    home.install(uninstalled, "id1", "ada@example.com");
+    home.install(kept, "id2", "ada@work.example");
+    openLoadedList(2, 0);
+    const auto rowOf = [](const Signature& signature) {
+        return lists().signatures[0].id == signature.id ? 0 : 1;
+    };
+
+    list->tableView->performAction({rowOf(uninstalled), 0}, "Delete");
+    const auto* question = platform.alerts().last();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->request.title, "Delete Signature?");
+    EXPECT_TRUE(question->request.message.contains("Thunderbird (ada@example.com)")) << question->request.message.toStdString();
+    EXPECT_EQ(question->request.buttonTitles(), (QStringList{"Cancel", "Delete Only", "Delete and Uninstall"}));
+    ASSERT_TRUE(platform.alerts().answer("Delete and Uninstall"));
+    ASSERT_TRUE(waitUntil([&] { return backend.storedSignatures().size() == 1; }));
+    EXPECT_FALSE(home.installedText("id1")) << "the identity has its old signature back";
+    EXPECT_TRUE(SignatureInstallations().of(uninstalled.id).empty());
+
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() <= 1; }));
+    lists().signatures = {kept};
+    list->tableView->reloadData();
+    list->tableView->performAction({0, 0}, "Delete");
+    ASSERT_TRUE(platform.alerts().answer("Delete Only"));
+    ASSERT_TRUE(waitUntil([&] { return backend.storedSignatures().empty(); }));
+    EXPECT_TRUE(home.installedText("id2")) << "the copy stays where it is";
+    EXPECT_TRUE(SignatureInstallations().of(kept.id).empty()) << "and nothing tries to update it";
+    EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
+}
+
 // An id that cannot name a document would make a signature that can never
 // be saved to the account: it gets a new one, and the user is told.
 TEST_F(SignatureListTest, ImportedIdsThatCannotNameADocumentAreReplaced)
@@ -513,10 +650,11 @@ TEST_F(SignatureListTest, ASignatureWhoseIdNamesNoDocumentIsDeletedFromTheDevice
     list->tableView->reloadData();
 
     ASSERT_TRUE(list->tableView->performAction({0, 0}, "Delete"));
+    ASSERT_TRUE(platform.alerts().answer("Delete"));
 
     ASSERT_TRUE(waitUntil([&] { return AppSettings::localSignatures().loadLocalSignatures().empty(); }));
     EXPECT_TRUE(lists().signatures.empty());
-    EXPECT_TRUE(platform.alerts().presented().empty());
+    EXPECT_EQ(platform.alerts().presented().size(), 1u) << "the question, and no error";
 }
 
 TEST_F(SignatureListTest, ALongListKeepsWebPagesOnlyForTheRowsInView)

@@ -3,6 +3,7 @@
 #include "mailclients/MailClientError.h"
 #include "tests/mailclients/MailClientHomes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace inkvane {
@@ -60,7 +61,6 @@ TEST_F(EvolutionInstallerTest, FindsTheIdentitiesOfTheConfiguration)
 
 TEST_F(EvolutionInstallerTest, InstallsASignatureSourceAsEvolutionStoresItsOwn)
 {
-    const std::string adaBefore = FileText::read(adaSource_);
     installer_.install(profile(), identity(profile(), "ada@example.com"), signature_);
 
     EXPECT_EQ(FileText::read(signatureFile()), signature_.html);
@@ -76,7 +76,7 @@ TEST_F(EvolutionInstallerTest, InstallsASignatureSourceAsEvolutionStoresItsOwn)
     EXPECT_NE(adaAfter.find("# Written by Evolution"), std::string::npos) << "comments stay";
     EXPECT_NE(adaAfter.find("Organization=Analytical Engines"), std::string::npos);
     EXPECT_NE(adaAfter.find("SignImip=true"), std::string::npos);
-    EXPECT_EQ(FileText::read(adaSource_.string() + ".inkvane-backup"), adaBefore);
+    EXPECT_THAT(testing::leftBackups(home_.path()), ::testing::IsEmpty()) << "nothing is kept beside the user's files";
     EXPECT_EQ(KeyFile::load(bobSource_).value("Mail Identity", "SignatureUid"), "none");
 
     signature_.html = "<p>Second</p>";
@@ -100,6 +100,7 @@ TEST_F(EvolutionInstallerTest, UninstallingGivesBackTheOldSignatureAndRemovesOnl
     EXPECT_FALSE(std::filesystem::exists(signatureSource()));
     EXPECT_TRUE(std::filesystem::exists(home_.evolutionDirectory() / "sources" / "custom-sig.source"));
     EXPECT_FALSE(std::filesystem::exists(home_.evolutionDirectory() / "inkvane-signatures.json"));
+    EXPECT_THAT(testing::leftBackups(home_.path()), ::testing::IsEmpty());
     EXPECT_THROW(installer_.uninstall(profile(), identity(profile(), "bob@example.com")), MailClientError);
 }
 

@@ -41,6 +41,18 @@ inline std::string thunderbirdPrefs(const std::vector<TestIdentity>& identities,
         + extra;
 }
 
+// Every file under `folder` that Inkvane kept beside a configuration file.
+inline std::vector<std::filesystem::path> leftBackups(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".inkvane-backup") != std::string::npos) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
 // A home folder of the test's own with mail clients set up in it, their
 // files written as the clients write them.
 class MailClientHome {

@@ -99,11 +99,43 @@ TEST_F(SignatureInstallationsTest, RefreshRewritesEveryRecordedCopyAndReportsTho
     ASSERT_EQ(reports.size(), 2U);
     EXPECT_FALSE(reports[0].error);
     EXPECT_THAT(installedHtml(ada_), HasSubstr(">Ada King</span>"));
+    EXPECT_FALSE(reports[0].placeGone);
     ASSERT_TRUE(reports[1].error);
-    EXPECT_THAT(*reports[1].error, HasSubstr("not a Thunderbird profile"));
+    EXPECT_THAT(*reports[1].error, HasSubstr("no longer there"));
+    EXPECT_TRUE(reports[1].placeGone);
 
     installations_.uninstall(placeIn(ada_));
     EXPECT_EQ(installations_.of("sig-1").size(), 1U) << "only the removed place is forgotten";
+}
+
+// A place that is gone can only be forgotten; once it is, saving no longer
+// reports it.
+TEST_F(SignatureInstallationsTest, PlacesThatAreGoneAreForgottenWithoutAnError)
+{
+    const std::filesystem::path spare = home_.addThunderbirdProfile(
+        ".thunderbird", "spare", "b.spare", false, testing::thunderbirdPrefs({{"id1", "ada@example.com", "Ada"}}));
+    const std::filesystem::path other = home_.addThunderbirdProfile(
+        ".thunderbird", "other", "c.other", false, testing::thunderbirdPrefs({{"id1", "ada@example.com", "Ada"}}));
+    install(placeIn(ada_));
+    install(placeIn(spare));
+    install(placeIn(other));
+    std::filesystem::remove_all(spare);
+    FileText::writeAtomically(other / "prefs.js", testing::thunderbirdPrefs({{"id9", "new@example.com", "New"}}));
+
+    const Reports gone = refresh();
+    ASSERT_EQ(gone.size(), 3U);
+    EXPECT_TRUE(gone[1].placeGone) << "the profile is gone";
+    EXPECT_TRUE(gone[2].placeGone) << "the identity is gone";
+    ASSERT_TRUE(gone[2].error);
+    EXPECT_THAT(*gone[2].error, HasSubstr("ada@example.com is no longer in"));
+
+    installations_.forget(placeIn(spare));
+    EXPECT_NO_THROW(installations_.uninstall(placeIn(other))) << "nothing is left there to take out";
+
+    const Reports later = refresh();
+    ASSERT_EQ(later.size(), 1U);
+    EXPECT_FALSE(later[0].error);
+    EXPECT_EQ(installations_.of("sig-1").size(), 1U);
 }
 
 TEST_F(SignatureInstallationsTest, AnImageThatCannotBeFetchedStopsTheInstallation)

@@ -90,8 +90,7 @@ TEST_F(ThunderbirdInstallerTest, InstallingWritesAUserJsSectionAndKeepsWhatThere
     EXPECT_EQ(userJs.find("mail.shell.checkDefaultClient")->literal, "false") << "the user's own lines stay";
     EXPECT_EQ(userJs.find("mail.identity.id2.htmlSigText"), nullptr);
     EXPECT_EQ(read("prefs.js"), originalPrefs_) << "prefs.js is Thunderbird's to write";
-    EXPECT_EQ(FileText::read(ConfigFileWriter::backupPath(profileDirectory_ / "user.js")),
-              "user_pref(\"mail.shell.checkDefaultClient\", false);");
+    EXPECT_THAT(testing::leftBackups(home_.path()), ::testing::IsEmpty()) << "nothing is kept beside the user's files";
 
     // Installing again (a refresh) replaces the section instead of adding one.
     signature_.html = "<p>Second</p>";
@@ -123,6 +122,7 @@ TEST_F(ThunderbirdInstallerTest, UninstallingRestoresUserJsAndPrefsJs)
     EXPECT_EQ(read("prefs.js"), originalPrefs_);
     EXPECT_FALSE(exists("user.js")) << "there was none before";
     EXPECT_FALSE(exists("inkvane-signatures.json"));
+    EXPECT_THAT(testing::leftBackups(home_.path()), ::testing::IsEmpty());
     EXPECT_THROW(installer_.uninstall(profile(), identity("id2")), MailClientError);
 }
 

@@ -7,6 +7,7 @@
 #include "app/editor/FormTextField.h"
 #include "app/editor/HelpSheet.h"
 #include "app/editor/InstalledLocationsView.h"
+#include "app/editor/SaveStatusLine.h"
 #include "app/editor/Section1HeaderTableViewCell.h"
 #include "app/editor/SignatureEntryTableViewCell.h"
 #include "app/editor/SignatureExporter.h"
@@ -153,11 +154,16 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     wkSignaturePreview_->setZoomFactor(previewZoom);
     compatibilityNotice_ = new CompatibilityNotice(container);
     installedLocations_ = new InstalledLocationsView(container);
+    saveStatus_ = new SaveStatusLine(container);
     auto* layout = new QVBoxLayout(container);
     layout->setContentsMargins(1, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(wkSignaturePreview_, 1);
+<<<<<<< HEAD
     layout->addWidget(compatibilityNotice_);
+=======
+    layout->addWidget(saveStatus_);
+>>>>>>> issue-23
     layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);
@@ -188,6 +194,7 @@ void SignatureEditViewController::buildBarActions()
     connect(saveAction, &QAction::triggered, this, [this] {
         commitPendingEdit();
         actionSaveSignature();
+        storeInAccount();
         refreshInstalledCopies();
     });
     addAction(saveAction);
@@ -247,6 +254,30 @@ void SignatureEditViewController::saveToAccount()
         if (openerObject && !guard)
             return;
         opener->signatureSaveDidFinish(saved, error);
+    });
+}
+
+// Save, the copies and the exports keep the account's copy in step and say
+// so under the preview; only the save made on leaving is reported to the
+// opener. The answer of an older save never overwrites a newer one's.
+void SignatureEditViewController::storeInAccount()
+{
+    if (!signature)
+        return;
+    if (!FirebaseManager::shared().currentUser) {
+        saveStatus_->showDeviceOnly();
+        return;
+    }
+    const int save = ++accountSaves_;
+    saveStatus_->showSaving();
+    QPointer<SignatureEditViewController> self(this);
+    FirebaseManager::shared().addEmailSignature(*signature, [self, save](std::optional<CloudError> error) {
+        if (!self || save != self->accountSaves_)
+            return;
+        if (error)
+            self->saveStatus_->showFailed(error->localizedDescription());
+        else
+            self->saveStatus_->showSaved();
     });
 }
 
@@ -490,6 +521,7 @@ void SignatureEditViewController::colorChosen(const QColor& color, const std::op
 void SignatureEditViewController::pickImage(const std::optional<SignatureEntry>& entry)
 {
     ImagePickerManager& picker = ImagePickerManager::shared();
+    imagePickEntryId_ = entry ? std::optional(entry->id) : std::nullopt;
     QPointer<SignatureEditViewController> self(this);
     picker.pickImageCallback = [self, entry](const QImage& image) {
         if (self)
@@ -565,14 +597,35 @@ void SignatureEditViewController::presentUploadError(std::function<void()> then)
     presentOkAlert(QStringLiteral("Error"), QStringLiteral("Error uploading file"), std::move(then));
 }
 
+std::optional<std::string> SignatureEditViewController::addressOf(const std::optional<ImageDownload>& image)
+{
+    if (!image)
+        return std::nullopt;
+    return image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+void SignatureEditViewController::didChooseImage(const std::optional<ImageDownload>& image)
+{
+    if (imagePickEntryId_)
+        iconChosen(*imagePickEntryId_, image);
+    else
+        logoChosen(image);
+}
+
 void SignatureEditViewController::logoChosen(const std::optional<ImageDownload>& image)
 {
     if (!signature)
         return;
-    if (image)
-        signature->logoUrl = image->imageData.url.toString(QUrl::FullyEncoded).toStdString();
-    else
-        signature->logoUrl.reset();
+    signature->logoUrl = addressOf(image);
+    saveAndRefresh();
+}
+
+void SignatureEditViewController::iconChosen(const std::string& entryId, const std::optional<ImageDownload>& image)
+{
+    SignatureEntry* found = entryWithId(entryId);
+    if (!found)
+        return;
+    found->iconUrl = addressOf(image);
     saveAndRefresh();
 }
 
@@ -633,9 +686,17 @@ void SignatureEditViewController::afterUnreachableImagesNotice(std::function<voi
     });
 }
 
-void SignatureEditViewController::copyHtml()
+// The signature leaves the editor: a day of use toward the rating offer,
+// and the account gets what was copied or exported.
+void SignatureEditViewController::countExport()
 {
     RatingOffer::recordExport();
+    storeInAccount();
+}
+
+void SignatureEditViewController::copyHtml()
+{
+    countExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->copyHtml(*editor.signature); });
 }
@@ -650,7 +711,7 @@ void SignatureEditViewController::copyHtmlForMail()
 
 void SignatureEditViewController::copyFormatted()
 {
-    RatingOffer::recordExport();
+    countExport();
     afterUnreachableImagesNotice([](SignatureEditViewController& editor) {
         editor.copyFormattedHtml(QString::fromStdString(HtmlGenerator::generateHtml(*editor.signature)));
     });
@@ -658,14 +719,14 @@ void SignatureEditViewController::copyFormatted()
 
 void SignatureEditViewController::exportJson()
 {
-    RatingOffer::recordExport();
+    countExport();
     afterUnreachableImagesNotice(
         [](SignatureEditViewController& editor) { editor.exporter_->exportJson(*editor.signature); });
 }
 
 void SignatureEditViewController::copyHtmlWithEmbeddedImages()
 {
-    RatingOffer::recordExport();
+    countExport();
     if (signature)
         exporter_->copyHtmlWithEmbeddedImages(*signature);
 }
@@ -676,7 +737,7 @@ void SignatureEditViewController::copyFormattedWithEmbeddedImages()
 {
     if (!signature)
         return;
-    RatingOffer::recordExport();
+    countExport();
     QPointer<SignatureEditViewController> self(this);
     exporter_->withEmbeddedImages(*signature, [self](const Signature& embedded) {
         if (self)

@@ -24,7 +24,11 @@ class QTimer;
 namespace inkvane {
 
 class InstalledLocationsView;
+<<<<<<< HEAD
 class CompatibilityNotice;
+=======
+class SaveStatusLine;
+>>>>>>> issue-23
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
 class SignatureInstallFlow;
@@ -89,6 +93,9 @@ public:
     void colorChosen(const QColor& color, const std::optional<SignatureEntry>& entry) override;
     void pickImage(const std::optional<SignatureEntry>& entry) override;
     void logoChosen(const std::optional<ImageDownload>& image);
+    // An image chosen (or, with none, cleared) for the entry's icon; nothing
+    // when the entry is gone.
+    void iconChosen(const std::string& entryId, const std::optional<ImageDownload>& image);
 
     // Export and help.
     void actionCopyToClipboard();
@@ -123,8 +130,8 @@ public:
     // Section1HeaderTableViewCellDelegate
     ViewController* presentingScreen() override { return this; }
     // IconHelperViewControllerDelegate: a choice made from the image
-    // picker's "My Previous Uploads" sets the logo.
-    void didChooseImage(const std::optional<ImageDownload>& image) override { logoChosen(image); }
+    // picker's "My Previous Uploads" goes to what the pick was started for.
+    void didChooseImage(const std::optional<ImageDownload>& image) override;
 
 protected:
     void viewDidLoad() override;
@@ -155,7 +162,10 @@ private:
     void recordUpload(std::int64_t slot, const QUrl& url, const std::optional<SignatureEntry>& entry);
     void presentUploadError(std::function<void()> then = {});
     void saveToAccount();
+    void storeInAccount();
+    void countExport();
     SignatureEntry* entryWithId(const std::string& id);
+    static std::optional<std::string> addressOf(const std::optional<ImageDownload>& image);
 
     SignatureFormView* tableView_;
     WebPreview* wkSignaturePreview_ = nullptr;
@@ -172,12 +182,20 @@ private:
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;
+<<<<<<< HEAD
     CompatibilityNotice* compatibilityNotice_ = nullptr;
+=======
+    SaveStatusLine* saveStatus_ = nullptr;
+    // Saves to the account started from this screen, to know the newest.
+    int accountSaves_ = 0;
+>>>>>>> issue-23
     // What the preview was last given, whether it has yet to show it, and
     // whether a formatted copy waits for it.
     QString previewHtml_;
     bool previewPending_ = false;
     bool formattedCopyPending_ = false;
+    // The entry whose icon the image being picked is for; none for the logo.
+    std::optional<std::string> imagePickEntryId_;
 };
 
 }  // namespace inkvane

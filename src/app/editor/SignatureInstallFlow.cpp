@@ -140,22 +140,36 @@ void SignatureInstallFlow::uninstall(const SignatureInstallation& installation)
                              });
 }
 
+// A place that is gone (a removed profile or identity) would fail at every
+// save: the alert offers to forget it.
 void SignatureInstallFlow::refresh(const Signature& signature)
 {
     QPointer<QWidget> window(presenter_->window());
-    installations_.refresh(signature, [window](std::vector<SignatureInstallations::Report> reports) {
+    QPointer<SignatureInstallFlow> self(this);
+    installations_.refresh(signature, [window, self, installations = installations_](
+                                          std::vector<SignatureInstallations::Report> reports) {
         const QString failures = failuresMessage(reports);
-        if (window && !failures.isEmpty()) {
-            AlertRequest alert{QStringLiteral("Installed Copy Not Updated"),
-                               QStringLiteral("The signature was saved, but its installed copy could not be "
-                                              "updated:\n\n%1")
-                                   .arg(failures),
-                               AlertKind::Alert,
-                               {AlertButton::closing(QStringLiteral("OK"))},
-                               {},
-                               {}};
-            Platform::alerts().present(window, std::move(alert));
+        if (!window || failures.isEmpty())
+            return;
+        std::vector<SignatureInstallation> gone;
+        for (const SignatureInstallations::Report& report : reports) {
+            if (report.placeGone)
+                gone.push_back(report.installation);
         }
+        QString message =
+            QStringLiteral("The signature was saved, but its installed copy could not be updated:\n\n%1").arg(failures);
+        std::vector<AlertButton> buttons{AlertButton::closing(QStringLiteral("OK"))};
+        if (!gone.empty()) {
+            message += QStringLiteral("\n\nWhat is no longer there can be forgotten, so that saving no longer tries it.");
+            buttons.push_back(AlertButton::withAction(QStringLiteral("Forget"), [self, installations, gone]() mutable {
+                for (const SignatureInstallation& place : gone)
+                    installations.forget(place);
+                if (self)
+                    emit self->installationsChanged();
+            }));
+        }
+        Platform::alerts().present(window, AlertRequest{QStringLiteral("Installed Copy Not Updated"), message,
+                                                        AlertKind::Alert, std::move(buttons), {}, {}});
     });
 }
 

@@ -18,6 +18,8 @@
 #include "cloud/FirebaseManager.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "mailclients/MailClientError.h"
+#include "mailclients/SignatureInstallations.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureLists.h"
 #include "platform/FileDialogs.h"
@@ -308,25 +310,60 @@ void SignatureTableViewController::offerTemplateCopy(const IndexPath& index)
     alert.present(this);
 }
 
-// The row's own "Delete" runs once the user has said yes.
+// Delete and Backspace run the row's own "Delete", which asks first.
 void SignatureTableViewController::deleteKeyPressed(const IndexPath& index)
+{
+    for (RowAction& action : trailingActions(index)) {
+        if (action.title == QStringLiteral("Delete") && action.handler) {
+            action.handler();
+            return;
+        }
+    }
+}
+
+// Every way of deleting (the row's button, its menu, a key) asks the same
+// question. A signature installed in mail clients can take its installed
+// copies with it.
+void SignatureTableViewController::askBeforeDeleting(const IndexPath& index)
 {
     const Signature* record = recordAt(index);
     if (!record)
         return;
-    for (RowAction& action : trailingActions(index)) {
-        if (action.title != QStringLiteral("Delete"))
-            continue;
-        const bool isTemplate = index.section == 1;
-        CustomAlertController alert(
-            isTemplate ? tr("Delete Template?") : tr("Delete Signature?"),
-            tr("“%1” will be deleted from %2. This cannot be undone.")
-                .arg(nameOf(*record), isTemplate ? tr("the shared templates") : tr("your account")));
-        alert.addAction(AlertButton::closing(QStringLiteral("Cancel"), AlertButtonStyle::Cancel));
-        alert.addAction(AlertButton::withAction(QStringLiteral("Delete"), action.handler, AlertButtonStyle::Destructive));
-        alert.present(this);
-        return;
+    const bool isTemplate = index.section == 1;
+    const std::vector<SignatureInstallation> installed =
+        isTemplate ? std::vector<SignatureInstallation>{} : SignatureInstallations().of(record->id);
+    QString message = tr("“%1” will be deleted from %2. This cannot be undone.")
+                          .arg(nameOf(*record), isTemplate ? tr("the shared templates") : tr("your account"));
+    if (!installed.empty())
+        message += QStringLiteral("\n\n") + tr("It is installed in %1. Remove it from there too? Each identity then "
+                                                "gets back the signature it had before.")
+                                                 .arg(describe(installed));
+    CustomAlertController alert(isTemplate ? tr("Delete Template?") : tr("Delete Signature?"), message);
+    alert.addAction(AlertButton::closing(QStringLiteral("Cancel"), AlertButtonStyle::Cancel));
+    QPointer<SignatureTableViewController> self(this);
+    const auto deleteRow = [self, index, asked = *record](bool uninstall) {
+        return [self, index, asked, uninstall] {
+            if (self && index.section == 1)
+                self->deleteTemplate(index);
+            else if (self)
+                self->deleteSignature(asked, uninstall);
+        };
+    };
+    if (installed.empty()) {
+        alert.addAction(AlertButton::withAction(QStringLiteral("Delete"), deleteRow(false), AlertButtonStyle::Destructive));
+    } else {
+        alert.addAction(AlertButton::withAction(tr("Delete Only"), deleteRow(false)));
+        alert.addAction(AlertButton::withAction(tr("Delete and Uninstall"), deleteRow(true), AlertButtonStyle::Destructive));
     }
+    alert.present(this);
+}
+
+QString SignatureTableViewController::describe(const std::vector<SignatureInstallation>& installations)
+{
+    QStringList places;
+    for (const SignatureInstallation& installation : installations)
+        places << QString::fromStdString(SignatureInstallations::describe(installation));
+    return places.join(QStringLiteral(", "));
 }
 
 QString SignatureTableViewController::nameOf(const Signature& signature)
@@ -363,12 +400,8 @@ std::vector<RowAction> SignatureTableViewController::trailingActions(const Index
 
 RowAction SignatureTableViewController::deleteAction(const IndexPath& index)
 {
-    return RowAction{QStringLiteral("Delete"), RowAction::Style::Destructive, std::nullopt, [this, index] {
-                         if (index.section == 1)
-                             deleteTemplate(index);
-                         else
-                             deleteSignature(index);
-                     }};
+    return RowAction{QStringLiteral("Delete"), RowAction::Style::Destructive, std::nullopt,
+                     [this, index] { askBeforeDeleting(index); }};
 }
 
 RowAction SignatureTableViewController::duplicateAction(const IndexPath& index)
@@ -409,14 +442,18 @@ void SignatureTableViewController::deleteTemplate(const IndexPath& index)
     });
 }
 
-void SignatureTableViewController::deleteSignature(const IndexPath& index)
+// Installed copies to uninstall go first: when one cannot be taken out (its
+// client is running, say), nothing is deleted and the user can try again.
+void SignatureTableViewController::deleteSignature(const Signature& deleted, bool uninstall)
 {
-    const Signature* record = recordAt(index);
-    if (!record)
+    if (uninstall && !uninstallCopies(deleted.id))
         return;
-    const Signature deleted = *record;
     QPointer<SignatureTableViewController> self(this);
     const auto removeFromDevice = [self, deleted] {
+        // Copies kept in mail clients stay as they are; nothing updates them now.
+        SignatureInstallations installations;
+        for (const SignatureInstallation& installation : installations.of(deleted.id))
+            installations.forget(installation);
         LocalSignatureStore local = AppSettings::localSignatures();
         std::vector<Signature> stored = local.loadLocalSignatures();
         if (const auto position = LocalSignatureStore::indexOfSignature(stored, deleted)) {
@@ -441,6 +478,23 @@ void SignatureTableViewController::deleteSignature(const IndexPath& index)
         }
         removeFromDevice();
     });
+}
+
+bool SignatureTableViewController::uninstallCopies(const std::string& signatureId)
+{
+    SignatureInstallations installations;
+    for (const SignatureInstallation& installation : installations.of(signatureId)) {
+        try {
+            installations.uninstall(installation);
+        } catch (const MailClientError& error) {
+            presentOkAlert(tr("Could Not Remove"),
+                           tr("The signature could not be removed from %1, so it was not deleted: %2")
+                               .arg(QString::fromStdString(SignatureInstallations::describe(installation)),
+                                    QString::fromUtf8(error.what())));
+            return false;
+        }
+    }
+    return true;
 }
 
 void SignatureTableViewController::duplicate(const IndexPath& index)
@@ -520,7 +574,9 @@ void SignatureTableViewController::importSignature(const Signature& imported)
                         .arg(QString::fromStdString(imported.id).left(60)));
         return;
     }
-    if (LocalSignatureStore::indexOfSignature(AppSettings::localSignatures().loadLocalSignatures(), imported))
+    // The list shows the account's signatures as well as the device's.
+    if (LocalSignatureStore::indexOfSignature(lists().signatures, imported) ||
+        LocalSignatureStore::indexOfSignature(AppSettings::localSignatures().loadLocalSignatures(), imported))
         askBeforeReplacing(imported);
     else
         storeImport(imported);
@@ -548,12 +604,20 @@ void SignatureTableViewController::askBeforeReplacing(const Signature& imported)
     alert.present(this);
 }
 
+// An import is saved as the editor saves: on the device at once, then in
+// the account, whose answer comes back as a save report (an error offers
+// to reopen the signature).
 void SignatureTableViewController::storeImport(const Signature& imported, const QString& note)
 {
     AppSettings::localSignatures().upsertLocalSignature(imported);
     reloadFromLocalList();
     if (!note.isEmpty())
         presentOkAlert(tr("Signature Imported"), note);
+    QPointer<SignatureTableViewController> self(this);
+    FirebaseManager::shared().addEmailSignature(imported, [self, imported](std::optional<CloudError> error) {
+        if (self)
+            self->signatureSaveDidFinish(imported, error);
+    });
 }
 
 void SignatureTableViewController::chooseImportFile()

@@ -4,9 +4,13 @@
 #include "app/kit/ViewController.h"
 #include "app/list/PreviewTableDataSource.h"
 #include "app/list/SignatureEditViewControllerDelegate.h"
+#include "mailclients/SignatureInstallation.h"
 
 #include <QPointer>
 #include <QUrl>
+
+#include <string>
+#include <vector>
 
 namespace inkvane {
 
@@ -81,8 +85,11 @@ private:
     RowAction deleteAction(const IndexPath& index);
     RowAction duplicateAction(const IndexPath& index);
     RowAction templatizeAction(const IndexPath& index);
+    void askBeforeDeleting(const IndexPath& index);
     void deleteTemplate(const IndexPath& index);
-    void deleteSignature(const IndexPath& index);
+    void deleteSignature(const Signature& deleted, bool uninstall);
+    // False when an installed copy could not be taken out (and said so).
+    bool uninstallCopies(const std::string& signatureId);
     void duplicate(const IndexPath& index);
     void templatize(const IndexPath& index);
     void offerTemplateCopy(const IndexPath& index);
@@ -90,6 +97,8 @@ private:
     // What the list calls a signature in a question: the text of its first
     // entry in reading order.
     static QString nameOf(const Signature& signature);
+    // "Thunderbird (ada@example.com), Evolution (ada@example.com)".
+    static QString describe(const std::vector<SignatureInstallation>& installations);
 
     int unansweredReads_ = 0;
     // The account whose signatures the list last loaded.

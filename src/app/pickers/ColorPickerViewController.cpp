@@ -44,33 +44,34 @@ ColorPickerViewController::ColorPickerViewController(QWidget* parent)
 
 void ColorPickerViewController::viewDidLoad()
 {
-    colorPicker_->setOption(QColorDialog::ShowAlphaChannel, allowsTransparency);
     bNoColor_->setVisible(allowsTransparency);
+    noColorChosen_ = allowsTransparency && currentItemColor && currentItemColor->alpha() == 0;
     const QSignalBlocker blocker(colorPicker_);
     colorPicker_->setCurrentColor(currentItemColor.value_or(QColor(Qt::black)));
 }
 
 void ColorPickerViewController::colorSelected(const QColor& color)
 {
-    if (delegate)
-        delegate->colorChosen(color, entry);
+    noColorChosen_ = false;
+    report(color);
 }
 
 void ColorPickerViewController::actionNoColor()
 {
-    const QColor none(0, 0, 0, 0);
-    {
-        const QSignalBlocker blocker(colorPicker_);
-        colorPicker_->setCurrentColor(none);
-    }
-    colorSelected(none);
+    noColorChosen_ = true;
+    report(QColor(0, 0, 0, 0));
 }
 
 void ColorPickerViewController::pickerFinished()
 {
-    if (delegate)
-        delegate->colorChosen(colorPicker_->currentColor(), entry);
+    report(noColorChosen_ ? QColor(0, 0, 0, 0) : colorPicker_->currentColor());
     dismiss(true);
+}
+
+void ColorPickerViewController::report(const QColor& color)
+{
+    if (delegate)
+        delegate->colorChosen(color, entry);
 }
 
 }  // namespace inkvane

@@ -17,8 +17,10 @@ class ColorPickerViewControllerDelegate;
 // Lets the user pick one colour with the desktop's colour chooser, shown
 // inside this screen. Every colour selected is reported at once, so the
 // preview follows; Done reports the last one again and closes; closing
-// otherwise (Escape, the close button) reports nothing more. Where the
-// target may be transparent, the chooser offers alpha and "No colour".
+// otherwise (Escape, the close button) reports nothing more. Colours are
+// stored opaque or not at all, so the chooser offers no alpha channel (it
+// then reports every colour opaque); where the target may be transparent,
+// "No colour" reports the fully transparent colour.
 class ColorPickerViewController : public ViewController {
     Q_OBJECT
 public:
@@ -42,8 +44,12 @@ protected:
     void viewDidLoad() override;
 
 private:
+    void report(const QColor& color);
+
     QColorDialog* colorPicker_;
     QPushButton* bNoColor_;
+    // "No colour" is the choice until a colour is selected.
+    bool noColorChosen_ = false;
 };
 
 }  // namespace inkvane

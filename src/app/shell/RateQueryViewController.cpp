@@ -180,9 +180,11 @@ void RateQueryViewController::showStep(const QuestionChain& step)
     layOutCard();
 }
 
+// A screen that is closing takes no more answers: the second click of a
+// double click on "Rate" or "Send e-mail" would otherwise act again.
 void RateQueryViewController::handleAction(AnswerButton* sender)
 {
-    if (!sender || !sender->answer)
+    if (closing_ || !sender || !sender->answer)
         return;
     const Answer answer = *sender->answer;
     if (answer.resultingAction)

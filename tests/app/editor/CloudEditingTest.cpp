@@ -10,6 +10,8 @@
 #include "model/SignatureDecoder.h"
 #include "tests/support/CommaDecimalLocale.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -64,6 +66,41 @@ TEST_F(CloudEditingTest, LeavingSavesTheWorkingCopyToTheAccountAndTellsTheOpener
     const std::vector<Signature> stored = backend_.storedSignatures();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(jsonOf(stored[0]), jsonOf(opener_.reports[0].signature));
+}
+
+// Save (and Ctrl+S), the copies and the exports write to the account at
+// once and say so under the preview; a refused save says why.
+TEST_F(CloudEditingTest, SaveAndCopiesWriteToTheAccountAndSayHowItWent)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1), &opener_);
+    QLabel* status = find<QLabel>("lSaveStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(status->isVisible());
+    const auto storedText = [&] {
+        const std::vector<Signature> stored = backend_.storedSignatures();
+        return stored.empty() ? std::optional<std::string>() : stored[0].entries[0].detailText;
+    };
+
+    typeInto(entryField(0, "tfText"), "Saved with Ctrl+S");
+    editor->findChild<QAction*>("bSave")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text() == "Saved to your account"; }, 10000)) << status->text().toStdString();
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_EQ(storedText(), "Saved with Ctrl+S");
+    EXPECT_TRUE(opener_.reports.empty()) << "the opener hears only of the save made on leaving";
+
+    typeInto(entryField(0, "tfText"), "Saved by copying");
+    editor->perform(MenuCommand::CopyHtml);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedText() == "Saved by copying"; }, 10000));
+
+    const std::string ownId = FirebaseManager::shared().currentUser->id;
+    FirebaseManager::shared().currentUser->id = "someone-else";
+    typeInto(entryField(0, "tfText"), "Refused");
+    editor->findChild<QAction*>("bSave")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->text().startsWith("Not saved to your account"); }, 10000));
+    EXPECT_TRUE(status->text().contains("kept on this computer")) << status->text().toStdString();
+    FirebaseManager::shared().currentUser->id = ownId;
+    EXPECT_EQ(storedText(), "Saved by copying");
+    EXPECT_EQ(storedSignatures().at(0).entries[0].detailText, "Refused");
 }
 
 TEST_F(CloudEditingTest, LeavingWithoutAnOpenerKeepsTheEditOnTheDeviceOnly)

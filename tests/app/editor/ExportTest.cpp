@@ -6,6 +6,8 @@
 #include "app/editor/ShareFileViewController.h"
 #include "app/editor/SignatureExporter.h"
 #include "app/kit/Palette.h"
+#include "app/shell/RateQueryViewController.h"
+#include "app/shell/RatingOffer.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "render/HtmlGenerator.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace inkvane::testing {
@@ -184,7 +187,6 @@ TEST_F(ExportTest, CopyFormattedFromTheMenuFirstTakesOverTheFieldBeingTyped)
     const int scripts = preview().scripts().size();
 
     navigation_->perform(MenuCommand::CopyFormatted);
-    settle();
 
     EXPECT_EQ(editor->signature->entries[0].detailText, "Entry 0 typed");
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview().scripts().size() >= scripts + 2; }))
@@ -265,6 +267,32 @@ TEST_F(ExportTest, CopyHtmlWithEmbeddedImagesHoldsTheImagesAndNamesThoseThatStay
     EXPECT_TRUE(platform_.clipboard().text().contains("http://127.0.0.1:9/missing.png"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform_.alerts().last()->request.title == "Some Images Stayed Links"; }));
     EXPECT_TRUE(platform_.alerts().last()->request.message.contains("http://127.0.0.1:9/missing.png"));
+}
+
+// Each way a signature leaves the editor is a day of use toward the rating
+// dialogue: after two earlier days, any one of them makes it due.
+TEST_F(ExportTest, EveryCopyAndExportCountsTowardOfferingTheRating)
+{
+    const MenuCommand commands[] = {MenuCommand::CopyHtml, MenuCommand::CopyFormatted, MenuCommand::ExportJson,
+                                    MenuCommand::CopyHtmlWithEmbeddedImages,
+                                    MenuCommand::CopyFormattedWithEmbeddedImages};
+    Signature signature = sampleSignature(1);
+    signature.logoUrl = savedLogoAddress(QSize(40, 20), Qt::darkBlue);
+    SignatureEditViewController* editor = openEditor(signature);
+    QSettings& stored = AppSettings::qsettings();
+    const QString version = RateQueryViewController::versionText();
+    for (const MenuCommand command : commands) {
+        stored.setValue("RateQueryExportDays", RatingOffer::exportDaysBeforeOffer - 1);
+        stored.setValue("RateQueryLastExportDay", QDate::currentDate().addDays(-1).toString(Qt::ISODate));
+        ASSERT_FALSE(RatingOffer::isDue(version));
+        exportTo();
+        editor->perform(command);
+        EXPECT_TRUE(RatingOffer::isDue(version)) << static_cast<int>(command);
+        settle();
+        if (ShareFileViewController* dialog = shareDialog())
+            dialog->dismiss(false);
+        settle();
+    }
 }
 
 TEST_F(ExportTest, ExportJsonAsksWhereToSaveThenWritesADecodableFileAndOffersToShareIt)

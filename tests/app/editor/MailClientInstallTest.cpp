@@ -90,6 +90,33 @@ TEST_F(MailClientInstallTest, RemoveGivesTheIdentityItsOldSignatureBack)
     EXPECT_FALSE(installedIn()->isVisible());
 }
 
+// A profile removed since the installation fails every save until it is
+// forgotten; forgetting it is offered with the failure.
+TEST_F(MailClientInstallTest, AnInstallationWhoseProfileIsGoneCanBeForgotten)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    chooseExport("Install in Thunderbird…");
+    ASSERT_TRUE(platform_.alerts().answer("ada@example.com (Ada Lovelace)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return installedIn()->isVisible(); }));
+    std::filesystem::remove_all(profile_);
+    const auto notUpdated = [&] {
+        return platform_.alerts().last() && platform_.alerts().last()->open
+            && platform_.alerts().last()->request.title == "Installed Copy Not Updated";
+    };
+
+    editor->findChild<QAction*>("bSave")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(notUpdated));
+    EXPECT_TRUE(platform_.alerts().last()->request.message.contains("is no longer there"));
+    EXPECT_EQ(platform_.alerts().last()->request.buttonTitles(), (QStringList{"OK", "Forget"}));
+    ASSERT_TRUE(platform_.alerts().answer("Forget"));
+    settle();
+    EXPECT_FALSE(installedIn()->isVisible());
+
+    editor->findChild<QAction*>("bSave")->trigger();
+    QTest::qWait(200);
+    EXPECT_FALSE(notUpdated()) << "a forgotten place is no longer tried";
+}
+
 TEST_F(MailClientInstallTest, AMailClientThatIsNotSetUpIsNamed)
 {
     openEditor(sampleSignature(1));

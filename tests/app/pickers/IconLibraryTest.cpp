@@ -151,26 +151,51 @@ TEST_F(IconLibraryTest, AClickOnAnIconInTheGridMakesItTheEntrysIcon)
     EXPECT_EQ(storedSignatures().at(0).entries[0].iconUrl, address);
 }
 
-// Choosing from "My Previous Uploads" sets the logo, whatever the upload
-// was started for.
-TEST_F(IconLibraryTest, AnImageChosenFromPreviousUploadsBecomesTheLogo)
+// "My Previous Uploads" is offered wherever an image is picked; what is
+// chosen there (or cleared) goes to what the pick was started for.
+TEST_F(IconLibraryTest, AnImageChosenFromPreviousUploadsGoesToWhatThePickWasStartedFor)
 {
     uploadOwnImage(1);
-    SignatureEditViewController* editor = openEditor(sampleSignature(1));
-    platform_.alerts().setNextAnswer("My Previous Uploads");
-    QTest::mouseClick(find<QPushButton>("bAddImageTapped", entryRow(0)), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->presentedViewController() != nullptr; }));
-    auto* library = qobject_cast<IconHelperViewController*>(editor->presentedViewController());
+    Signature signature = sampleSignature(2);
+    signature.entries[1].iconUrl = "https://example.com/phone.png";
+    SignatureEditViewController* editor = openEditor(signature);
+    const auto pickFromPreviousUploads = [&](QWidget* uploadButton) -> IconHelperViewController* {
+        platform_.alerts().setNextAnswer("My Previous Uploads");
+        QTest::mouseClick(uploadButton, Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return editor->presentedViewController() != nullptr; }))
+            return nullptr;
+        auto* library = qobject_cast<IconHelperViewController*>(editor->presentedViewController());
+        if (library)
+            awaitImages(library);
+        return library;
+    };
+
+    IconHelperViewController* library = pickFromPreviousUploads(find<QPushButton>("bAddImageTapped", entryRow(0)));
     ASSERT_NE(library, nullptr);
-    awaitImages(library);
     EXPECT_EQ(header(library, 0), "My Assets (1/50)");
     EXPECT_EQ(header(library, 1), "") << "no default icons";
-
+    const std::string address =
+        library->filteredUserImageDownloads[0].imageData.url.toString(QUrl::FullyEncoded).toStdString();
     QTest::mouseClick(cell(library, 0, 0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor->signature->entries[0].iconUrl, address) << "the entry the pick was started for";
+    EXPECT_EQ(editor->signature->logoUrl, "https://example.com/logo.png");
+    EXPECT_EQ(storedSignatures().at(0).entries[0].iconUrl, address);
 
-    const std::string address = library->filteredUserImageDownloads[0].imageData.url.toString(QUrl::FullyEncoded).toStdString();
-    EXPECT_EQ(editor->signature->logoUrl, address);
-    EXPECT_FALSE(editor->signature->entries[0].iconUrl);
+    library = pickFromPreviousUploads(find<QPushButton>("bAddImageTapped", entryRow(1)));
+    ASSERT_NE(library, nullptr);
+    QTest::mouseClick(find<QPushButton>("bClear", library), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(editor->signature->entries[1].iconUrl) << "Clear removes that entry's icon";
+    EXPECT_EQ(editor->signature->entries[0].iconUrl, address);
+    EXPECT_EQ(editor->signature->logoUrl, "https://example.com/logo.png") << "and leaves the logo";
+
+    library = pickFromPreviousUploads(find<QPushButton>("bAddLogo"));
+    ASSERT_NE(library, nullptr);
+    QTest::mouseClick(cell(library, 0, 0), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor->signature->logoUrl, address) << "a pick started for the logo sets the logo";
+    EXPECT_FALSE(editor->signature->entries[1].iconUrl);
 }
 
 TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByFileNameWhateverTheCase)

@@ -251,6 +251,8 @@ TEST_F(PickersTest, EscapeInTheColourChooserClosesThePickerAndKeepsWhatWasReport
 }
 
 // A background can go back to transparent; a text colour cannot vanish.
+// Colours are stored opaque or not at all, so no chooser offers an alpha
+// channel it could not keep.
 TEST_F(PickersTest, NoColourIsOfferedWhereTheTargetMayBeTransparent)
 {
     Signature signature = sampleSignature(1);
@@ -267,7 +269,7 @@ TEST_F(PickersTest, NoColourIsOfferedWhereTheTargetMayBeTransparent)
     QTest::mouseClick(find<QPushButton>("bBackgroundColor"), Qt::LeftButton);
     auto* picker = presented<ColorPickerViewController>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_TRUE(picker->colorPicker()->testOption(QColorDialog::ShowAlphaChannel));
+    EXPECT_FALSE(picker->colorPicker()->testOption(QColorDialog::ShowAlphaChannel));
     const int loads = preview().loadCount();
     QTest::mouseClick(find<QPushButton>("bNoColor", picker), Qt::LeftButton);
     EXPECT_EQ(editor->signature->backgroundColor, "00FFFFFF");
@@ -277,6 +279,26 @@ TEST_F(PickersTest, NoColourIsOfferedWhereTheTargetMayBeTransparent)
     settle();
     EXPECT_EQ(editor->signature->backgroundColor, "00FFFFFF") << "Done reports the transparent choice again";
     EXPECT_EQ(storedSignatures().at(0).backgroundColor, "00FFFFFF");
+}
+
+// "No colour" is the choice only until a colour is chosen: Done then
+// reports that colour, opaque, as the chooser shows it.
+TEST_F(PickersTest, AColourChosenAfterNoColourIsStoredOpaqueAndDoneKeepsIt)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(1));
+    QTest::mouseClick(find<QPushButton>("bBackgroundColor"), Qt::LeftButton);
+    auto* picker = presented<ColorPickerViewController>();
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseClick(find<QPushButton>("bNoColor", picker), Qt::LeftButton);
+    EXPECT_EQ(editor->signature->backgroundColor, "00FFFFFF");
+
+    picker->colorPicker()->setCurrentColor(QColor(0xff, 0x88, 0x00, 128));
+    EXPECT_EQ(picker->colorPicker()->currentColor().alpha(), 255);
+    EXPECT_EQ(editor->signature->backgroundColor, "#ff8800");
+    QTest::mouseClick(find<QPushButton>("bDone", picker), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(editor->signature->backgroundColor, "#ff8800");
+    EXPECT_EQ(storedSignatures().at(0).backgroundColor, "#ff8800");
 }
 
 TEST_F(PickersTest, AFileThatIsNotAnImageIsReportedAndNothingIsPicked)
