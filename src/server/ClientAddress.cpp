@@ -28,7 +28,7 @@ std::string trimmed(std::string_view text)
 
 // Every address of every X-Forwarded-For header, in the order they were
 // added (the client's first, the nearest proxy's last).
-std::vector<std::string> forwardedChain(const httplib::Request& request)
+std::vector<std::string> forwardedChain(const HttpRequest& request)
 {
     std::vector<std::string> chain;
     const auto headers = request.headers.equal_range("X-Forwarded-For");
@@ -47,12 +47,12 @@ std::vector<std::string> forwardedChain(const httplib::Request& request)
 
 }  // namespace
 
-std::string ClientAddress::of(const httplib::Request& request, const std::vector<std::string>& trustedProxies)
+std::string ClientAddress::of(const HttpRequest& request, const std::vector<std::string>& trustedProxies)
 {
     const auto trusted = [&trustedProxies](const std::string& address) {
         return std::find(trustedProxies.begin(), trustedProxies.end(), address) != trustedProxies.end();
     };
-    std::string address = withoutIpv4Mapping(request.remote_addr);
+    std::string address = withoutIpv4Mapping(request.remoteAddress);
     if (!trusted(address)) {
         return address;
     }

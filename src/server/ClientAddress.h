@@ -1,6 +1,6 @@
 #pragma once
 
-#include <httplib.h>
+#include "server/HttpRequest.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace inkvane {
 // can send it.
 class ClientAddress {
 public:
-    static std::string of(const httplib::Request& request, const std::vector<std::string>& trustedProxies);
+    static std::string of(const HttpRequest& request, const std::vector<std::string>& trustedProxies);
     static bool isLoopback(const std::string& address);
 };
 

@@ -17,29 +17,33 @@ int hexValue(char c)
 
 }  // namespace
 
-HttpExchange::HttpExchange(const httplib::Request& request, httplib::Response& response,
+HttpExchange::HttpExchange(const HttpRequest& request, HttpResponse& response,
                            const std::vector<std::string>& trustedProxies)
     : m_request(request)
     , m_response(response)
     , m_rawPath(std::string_view(request.target).substr(0, request.target.find('?')))
     , m_clientAddress(ClientAddress::of(request, trustedProxies))
 {
+    if (const auto question = request.target.find('?'); question != std::string::npos) {
+        m_query = parseFields(std::string_view(request.target).substr(question + 1));
+    }
 }
 
 std::optional<std::string> HttpExchange::query(const std::string& name) const
 {
-    if (!m_request.has_param(name)) {
+    const auto found = m_query.find(name);
+    if (found == m_query.end()) {
         return std::nullopt;
     }
-    return m_request.get_param_value(name);
+    return found->second;
 }
 
 std::vector<std::string> HttpExchange::queryAll(const std::string& name) const
 {
     std::vector<std::string> values;
-    const auto count = m_request.get_param_value_count(name);
-    for (std::size_t i = 0; i < count; ++i) {
-        values.push_back(m_request.get_param_value(name, i));
+    const auto [first, last] = m_query.equal_range(name);
+    for (auto value = first; value != last; ++value) {
+        values.push_back(value->second);
     }
     return values;
 }
@@ -48,13 +52,12 @@ bool HttpExchange::fromLoopback() const { return ClientAddress::isLoopback(m_cli
 
 void HttpExchange::setHeader(const std::string& name, const std::string& value)
 {
-    m_response.set_header(name, value);
+    m_response.setHeader(name, value);
 }
 
 void HttpExchange::replyJson(int status, const std::string& jsonText)
 {
-    m_response.status = status;
-    m_response.set_content(jsonText, "application/json; charset=UTF-8");
+    replyBytes(status, jsonText, "application/json; charset=UTF-8");
 }
 
 void HttpExchange::replyJson(int status, const nlohmann::json& json)
@@ -65,14 +68,15 @@ void HttpExchange::replyJson(int status, const nlohmann::json& json)
 void HttpExchange::replyBytes(int status, const std::string& bytes, const std::string& contentType)
 {
     m_response.status = status;
-    m_response.set_content(bytes, contentType);
+    m_response.setHeader("Content-Type", contentType);
+    m_response.body = bytes;
 }
 
 void HttpExchange::replyHtml(int status, const std::string& html)
 {
-    m_response.status = status;
-    m_response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-    m_response.set_content(html, "text/html; charset=UTF-8");
+    m_response.setHeader("Content-Security-Policy",
+                         "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
+    replyBytes(status, html, "text/html; charset=UTF-8");
 }
 
 void HttpExchange::replyEmpty(int status)
@@ -104,9 +108,9 @@ std::optional<std::string> HttpExchange::percentDecode(std::string_view text)
     return decoded;
 }
 
-std::map<std::string, std::string> HttpExchange::parseForm(std::string_view text)
+std::multimap<std::string, std::string> HttpExchange::parseFields(std::string_view text)
 {
-    std::map<std::string, std::string> fields;
+    std::multimap<std::string, std::string> fields;
     while (!text.empty()) {
         const auto ampersand = text.find('&');
         std::string field(text.substr(0, ampersand));
@@ -122,6 +126,15 @@ std::map<std::string, std::string> HttpExchange::parseForm(std::string_view text
         }
     }
     return fields;
+}
+
+std::map<std::string, std::string> HttpExchange::parseForm(std::string_view text)
+{
+    std::map<std::string, std::string> form;
+    for (auto& [name, value] : parseFields(text)) {
+        form.emplace(name, std::move(value));
+    }
+    return form;
 }
 
 std::string HttpExchange::percentEncode(std::string_view text)

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "server/ApiError.h"
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <map>
@@ -18,14 +19,14 @@ namespace inkvane {
 // client's address (see ClientAddress) and typed replies.
 class HttpExchange {
 public:
-    HttpExchange(const httplib::Request& request, httplib::Response& response,
+    HttpExchange(const HttpRequest& request, HttpResponse& response,
                  const std::vector<std::string>& trustedProxies = {});
 
     const std::string& method() const { return m_request.method; }
     const std::string& body() const { return m_request.body; }
     // The request target before "?", not percent-decoded.
     std::string_view rawPath() const { return m_rawPath; }
-    std::string header(const std::string& name) const { return m_request.get_header_value(name); }
+    std::string header(const std::string& name) const { return m_request.header(name); }
     std::optional<std::string> query(const std::string& name) const;
     std::vector<std::string> queryAll(const std::string& name) const;
     bool fromLoopback() const;
@@ -41,16 +42,19 @@ public:
 
     // %XX sequences decoded; none when a sequence is malformed.
     static std::optional<std::string> percentDecode(std::string_view text);
-    // The fields of an application/x-www-form-urlencoded text; malformed
-    // escapes leave a field out.
+    // The fields of an application/x-www-form-urlencoded text (a query
+    // too), in their order; malformed escapes leave a field out.
+    static std::multimap<std::string, std::string> parseFields(std::string_view text);
+    // The same with one value per name, the first.
     static std::map<std::string, std::string> parseForm(std::string_view text);
     // Everything but unreserved characters encoded, "/" included.
     static std::string percentEncode(std::string_view text);
 
 private:
-    const httplib::Request& m_request;
-    httplib::Response& m_response;
+    const HttpRequest& m_request;
+    HttpResponse& m_response;
     std::string_view m_rawPath;
+    std::multimap<std::string, std::string> m_query;
     std::string m_clientAddress;
 };
 

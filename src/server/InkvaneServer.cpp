@@ -8,14 +8,14 @@
 #include "server/EmulatorEndpoints.h"
 #include "server/HttpExchange.h"
 #include "server/OwnerEndpoints.h"
+#include "server/HttpServer.h"
 #include "server/PasswordResetPage.h"
 #include "server/ServerContext.h"
 #include "server/StorageEndpoints.h"
 #include "server/TokenEndpoints.h"
 
-#include <httplib.h>
-
-#include <chrono>
+#include <algorithm>
+#include <map>
 
 namespace inkvane {
 namespace {
@@ -32,6 +32,20 @@ constexpr std::string_view documentsVersion = "/v1/";
 constexpr std::string_view storagePrefix = "/v0/b/";
 constexpr std::string_view emulatorPrefix = "/emulator/v1/projects/";
 constexpr std::string_view resetPagePath = "/__/auth/action";
+// The methods the protocols use; others (HEAD among them) are not served.
+constexpr std::string_view methods[] = {"GET", "POST", "PATCH", "PUT", "DELETE"};
+
+// Whole requests may carry an upload and its metadata.
+HttpServerLimits httpLimits(const ServerLimits& limits)
+{
+    HttpServerLimits http;
+    http.maxBodyBytes = limits.maxUploadBytes + limits.maxJsonBodyBytes;
+    http.maxHeaderBytes = limits.maxRequestHeaderBytes;
+    http.headerTimeout = limits.requestHeaderTimeout;
+    http.bodyTimeout = limits.requestBodyTimeout;
+    http.maxConnections = limits.maxConnections;
+    return http;
+}
 
 ApiError::Protocol protocolOf(std::string_view path)
 {
@@ -42,15 +56,6 @@ ApiError::Protocol protocolOf(std::string_view path)
         return ApiError::Protocol::Storage;
     }
     return ApiError::Protocol::Auth;
-}
-
-// Only one program may listen on a port: the library's default would add
-// SO_REUSEPORT, and a second server on the port would get a share of its
-// requests.
-void exclusiveSocketOptions(socket_t socket)
-{
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
 }
 
 }  // namespace
@@ -77,50 +82,19 @@ void InkvaneServer::start()
     m_owner = std::make_unique<OwnerEndpoints>(*m_context);
     m_resetPage = std::make_unique<PasswordResetPage>(*m_auth);
 
-    auto http = std::make_unique<httplib::Server>();
-    const std::size_t threads = m_options.threads;
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http->set_payload_max_length(m_options.limits.maxUploadBytes + m_options.limits.maxJsonBodyBytes);
-    http->set_keep_alive_max_count(100000);
-    // stop() waits for idle keep-alive connections to time out, so they are
-    // kept only briefly; clients simply open a new one.
-    http->set_keep_alive_timeout(1);
-    http->set_tcp_nodelay(true);
-    http->set_socket_options(exclusiveSocketOptions);
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        HttpExchange exchange(request, response, m_options.trustedProxies);
-        dispatch(exchange);
-    };
-    http->Get(".*", handler);
-    http->Post(".*", handler);
-    http->Patch(".*", handler);
-    http->Put(".*", handler);
-    http->Delete(".*", handler);
-    http->set_error_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (response.body.empty()) {
-            HttpExchange exchange(request, response);
-            exchange.replyError(
-                ApiError(response.status, response.status == 413 ? "Request payload too large." : "Not Found."),
-                protocolOf(exchange.rawPath()));
-        }
-    });
-
-    const int port = m_options.port == 0 ? http->bind_to_any_port(m_options.host)
-                                         : (http->bind_to_port(m_options.host, m_options.port) ? m_options.port : -1);
-    if (port <= 0) {
-        throw std::runtime_error("cannot listen on " + m_options.host + ":" + std::to_string(m_options.port));
-    }
-    m_port = static_cast<std::uint16_t>(port);
+    auto http = std::make_unique<HttpServer>(
+        [this](const HttpRequest& request, HttpResponse& response) {
+            HttpExchange exchange(request, response, m_options.trustedProxies);
+            dispatch(exchange);
+        },
+        &InkvaneServer::refuse, httpLimits(m_options.limits), m_options.threads);
+    m_port = http->bind(m_options.host, m_options.port);
     m_context->publicUrl = publicUrl();
     if (m_options.checkHostHeader) {
         m_allowedHosts = std::make_unique<AllowedHosts>(m_port, m_context->publicUrl);
     }
     m_http = std::move(http);
-    m_listener = std::thread([server = m_http.get()] { server->listen_after_bind(); });
-    // stop() only reaches a server that has begun listening.
-    while (!m_http->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    m_http->start();
     debugLog("inkvane-server listening on " + baseUrl() + ", data in " + m_options.dataDirectory.string());
 }
 
@@ -142,13 +116,25 @@ void InkvaneServer::stop()
         return;
     }
     m_http->stop();
-    if (m_listener.joinable()) {
-        m_listener.join();
-    }
     m_http.reset();
 }
 
-bool InkvaneServer::isRunning() const { return m_http && m_http->is_running(); }
+bool InkvaneServer::isRunning() const { return m_http && m_http->isRunning(); }
+
+void InkvaneServer::refuse(int status, const std::string& target, HttpResponse& response)
+{
+    static const std::map<int, std::string> reasons = {
+        {400, "The request is not well-formed HTTP."},
+        {413, "Request payload too large."},
+        {415, "Request bodies are taken without a Content-Encoding."},
+        {431, "Request header fields too large."},
+    };
+    const HttpRequest request{"", target, {}, {}, {}};
+    HttpExchange exchange(request, response);
+    const auto reason = reasons.find(status);
+    exchange.replyError(ApiError(status, reason == reasons.end() ? "Bad request." : reason->second),
+                        protocolOf(exchange.rawPath()));
+}
 
 std::string InkvaneServer::baseUrl() const { return m_options.baseUrlAt(m_port); }
 
@@ -198,6 +184,9 @@ void InkvaneServer::route(HttpExchange& exchange)
     const std::string_view path = exchange.rawPath();
     if (m_allowedHosts && !m_allowedHosts->allows(exchange.header("Host"))) {
         throw ApiError(403, "Requests must name this server by its loopback address or its public address.");
+    }
+    if (std::find(std::begin(methods), std::end(methods), exchange.method()) == std::end(methods)) {
+        throw ApiError(404, "Not Found.");
     }
     for (const auto prefix : authPrefixes) {
         if (path.starts_with(prefix)) {

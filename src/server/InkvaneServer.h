@@ -7,17 +7,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
-#include <vector>
-
-namespace httplib {
-class Server;
-}
 
 namespace inkvane {
 
 struct ServerContext;
 class HttpExchange;
+class HttpServer;
+struct HttpResponse;
 class AuthEndpoints;
 class TokenEndpoints;
 class DocumentEndpoints;
@@ -61,6 +57,8 @@ public:
 private:
     void sweepUnreferencedBlobs();
     void dispatch(HttpExchange& exchange);
+    // The answer to a request the HTTP layer refuses, in its protocol's shape.
+    static void refuse(int status, const std::string& target, HttpResponse& response);
     void route(HttpExchange& exchange);
 
     ServerOptions m_options;
@@ -74,8 +72,7 @@ private:
     // Present with ServerOptions::checkHostHeader, once the port is bound.
     std::unique_ptr<AllowedHosts> m_allowedHosts;
     std::unique_ptr<PasswordResetPage> m_resetPage;
-    std::unique_ptr<httplib::Server> m_http;
-    std::thread m_listener;
+    std::unique_ptr<HttpServer> m_http;
     std::uint16_t m_port = 0;
 };
 

@@ -81,7 +81,7 @@ void ServerCommandLine::printUsage(std::ostream& out)
            "  --smtp-password-file F  given here or from $INKVANE_SMTP_PASSWORD\n"
            "  --smtp-from ADDRESS     sender address of reset e-mails\n"
            "  --max-upload BYTES      largest accepted upload (default: 5242880)\n"
-           "  --threads N             worker threads, one per open connection (default: 64)\n"
+           "  --threads N             worker threads that answer requests (default: 16)\n"
            "  --trusted-proxy ADDR    a reverse proxy whose X-Forwarded-For names the client\n"
            "                          (repeatable)\n"
            "  --emulator-endpoints    list reset codes at /emulator/ to loopback clients, as a\n"

@@ -49,6 +49,14 @@ struct ServerLimits {
     std::size_t maxOpenUploads = 256;
     std::size_t maxOpenUploadsPerAccount = 8;
     std::size_t maxOpenUploadBytes = 64 << 20;
+    // The HTTP layer (HttpServerLimits): the request line and headers
+    // together; the time a connection has to send a request's headers,
+    // counted from its start or its previous answer (so idle connections
+    // close too), and then its body; connections open at once.
+    std::size_t maxRequestHeaderBytes = 32 << 10;
+    std::chrono::milliseconds requestHeaderTimeout{10'000};
+    std::chrono::milliseconds requestBodyTimeout{30'000};
+    std::size_t maxConnections = 512;
 };
 
 struct ServerOptions {
@@ -80,8 +88,8 @@ struct ServerOptions {
     bool checkHostHeader = false;
     // Reverse proxies whose X-Forwarded-For names the client (ClientAddress).
     std::vector<std::string> trustedProxies;
-    // Worker threads; each keep-alive connection occupies one while open.
-    std::size_t threads = 64;
+    // Worker threads that answer requests; open connections take none.
+    std::size_t threads = 16;
 
     // http://host:port for a server listening on `port`.
     std::string baseUrlAt(std::uint16_t port) const;

@@ -195,8 +195,8 @@ TEST(ClientAddressTest, TrustsForwardedAddressesOnlyFromTrustedProxies)
              {"127.0.0.1", {"198.51.100.1", " 198.51.100.2 "}, "198.51.100.2"},
              {"127.0.0.1", {"10.0.0.2"}, "10.0.0.2"},
          }) {
-        httplib::Request request;
-        request.remote_addr = peer;
+        HttpRequest request;
+        request.remoteAddress = peer;
         for (const char* header : forwardedFor) {
             request.headers.emplace("X-Forwarded-For", header);
         }

@@ -1,0 +1,95 @@
+#include "server/HttpServer.h"
+
+#include "server/HttpConnection.h"
+
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <stdexcept>
+
+namespace inkvane {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+HttpServer::Shared::Shared(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers)
+    : handler(std::move(handler))
+    , refusal(std::move(refusal))
+    , limits(limits)
+    , workers(workers)
+{
+}
+
+HttpServer::HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers)
+    : m_acceptor(m_io)
+    , m_acceptRetry(m_io)
+    , m_shared(std::make_shared<Shared>(std::move(handler), std::move(refusal), limits, workers))
+{
+}
+
+HttpServer::~HttpServer() { stop(); }
+
+std::uint16_t HttpServer::bind(const std::string& host, std::uint16_t port)
+{
+    try {
+        tcp::resolver resolver(m_io);
+        const auto endpoint = resolver.resolve(host, std::to_string(port), tcp::resolver::passive)->endpoint();
+        m_acceptor.open(endpoint.protocol());
+        // Rebinding right after a restart, never sharing the port with
+        // another listener.
+        m_acceptor.set_option(asio::socket_base::reuse_address(true));
+        m_acceptor.bind(endpoint);
+        m_acceptor.listen(asio::socket_base::max_listen_connections);
+        return m_acceptor.local_endpoint().port();
+    } catch (const boost::system::system_error& error) {
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " + error.what());
+    }
+}
+
+void HttpServer::start()
+{
+    accept();
+    m_running = true;
+    m_ioThread = std::thread([this] { m_io.run(); });
+}
+
+void HttpServer::stop()
+{
+    if (!m_running.exchange(false)) {
+        return;
+    }
+    m_io.stop();
+    m_ioThread.join();
+    boost::system::error_code ignored;
+    m_acceptor.close(ignored);
+    // Answers finished now are queued on the stopped loop and dropped with
+    // their connections when the server goes.
+    m_shared->workers.join();
+}
+
+void HttpServer::accept()
+{
+    m_acceptor.async_accept(asio::make_strand(m_io), [this](const boost::system::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !m_acceptor.is_open()) {
+            return;
+        }
+        if (error) {
+            // Out of file descriptors, say: try again in a moment rather
+            // than at once.
+            m_acceptRetry.expires_after(std::chrono::milliseconds(50));
+            m_acceptRetry.async_wait([this](const boost::system::error_code& cancelled) {
+                if (!cancelled) {
+                    accept();
+                }
+            });
+            return;
+        }
+        if (m_shared->openConnections < m_shared->limits.maxConnections) {
+            std::make_shared<HttpConnection>(std::move(socket), m_shared)->start();
+        }
+        // Beyond the limit the socket is closed as it goes out of scope.
+        accept();
+    });
+}
+
+}  // namespace inkvane

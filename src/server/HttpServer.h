@@ -1,0 +1,69 @@
+#pragma once
+
+#include "server/HttpRequest.h"
+#include "server/HttpResponse.h"
+#include "server/HttpServerLimits.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace inkvane {
+
+// An event-driven HTTP/1.1 server: one thread reads and writes every
+// connection, so idle and slow connections cost a socket and a small
+// buffer, never a thread; complete requests run on a pool of workers.
+class HttpServer {
+public:
+    // Answers a request; runs on a worker.
+    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    // Answers a request the HTTP layer refuses (400, 413, 415, 431) with
+    // `status`, for the request target (empty when unknown).
+    using Refusal = std::function<void(int status, const std::string& target, HttpResponse&)>;
+
+    HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers);
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    ~HttpServer();
+
+    // Binds the listening socket (port 0: a free one) and answers the port.
+    // Raises std::runtime_error when the address cannot be bound.
+    std::uint16_t bind(const std::string& host, std::uint16_t port);
+    // Serves on background threads until stop().
+    void start();
+    // Closes every connection; requests running on workers finish first.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    // What the connections share with their server; the last of them
+    // (connections can outlive the server's members) releases it.
+    struct Shared {
+        Shared(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers);
+
+        Handler handler;
+        Refusal refusal;
+        HttpServerLimits limits;
+        boost::asio::thread_pool workers;
+        std::atomic<std::size_t> openConnections{0};
+    };
+
+private:
+    void accept();
+
+    boost::asio::io_context m_io;
+    boost::asio::ip::tcp::acceptor m_acceptor;
+    boost::asio::steady_timer m_acceptRetry;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_ioThread;
+    std::atomic<bool> m_running{false};
+};
+
+}  // namespace inkvane
