@@ -17,13 +17,8 @@ declare -A allowed=(
     [app/kit]="core model render cloud platform app/kit"
     [app/pickers]="core model render cloud platform app/kit app/pickers"
     [app/auth]="core model render cloud platform app/kit app/auth"
-<<<<<<< HEAD
     [app/account]="core model render cloud platform app/kit app/pickers app/auth app/shell app/account"
-    [app/list]="core model render cloud platform app/kit app/pickers app/auth app/account app/list"
-=======
-    [app/account]="core model render cloud platform app/kit app/pickers app/auth app/account"
     [app/list]="core model render cloud mailclients platform app/kit app/pickers app/auth app/account app/list"
->>>>>>> issue-23
     [app/shell]="core model render cloud platform app/kit app/shell"
     [app/editor]="core model render cloud mailclients platform app/kit app/pickers app/shell app/list app/editor"
     [app/root]="*"

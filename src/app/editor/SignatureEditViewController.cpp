@@ -159,11 +159,8 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     layout->setContentsMargins(1, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(wkSignaturePreview_, 1);
-<<<<<<< HEAD
     layout->addWidget(compatibilityNotice_);
-=======
     layout->addWidget(saveStatus_);
->>>>>>> issue-23
     layout->addWidget(installedLocations_);
     connect(wkSignaturePreview_, &WebPreview::loadFinished, this,
             &SignatureEditViewController::previewDidFinishLoading);

@@ -24,11 +24,8 @@ class QTimer;
 namespace inkvane {
 
 class InstalledLocationsView;
-<<<<<<< HEAD
 class CompatibilityNotice;
-=======
 class SaveStatusLine;
->>>>>>> issue-23
 class SignatureEditViewControllerDelegate;
 class SignatureExporter;
 class SignatureInstallFlow;
@@ -182,13 +179,10 @@ private:
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;
-<<<<<<< HEAD
     CompatibilityNotice* compatibilityNotice_ = nullptr;
-=======
     SaveStatusLine* saveStatus_ = nullptr;
     // Saves to the account started from this screen, to know the newest.
     int accountSaves_ = 0;
->>>>>>> issue-23
     // What the preview was last given, whether it has yet to show it, and
     // whether a formatted copy waits for it.
     QString previewHtml_;
