@@ -117,10 +117,10 @@ void HttpConnection::onBody(const beast::error_code& error)
     if (error) {
         return close();
     }
-    runOnWorker();
+    answer();
 }
 
-void HttpConnection::runOnWorker()
+void HttpConnection::answer()
 {
     auto message = m_parser->release();
     HttpRequest request;
@@ -131,21 +131,15 @@ void HttpConnection::runOnWorker()
     }
     request.body = std::move(message.body());
     request.remoteAddress = m_remoteAddress;
-    const bool keepAlive = message.keep_alive();
     // No timer runs while the request is answered.
     m_stream.expires_never();
-    asio::post(m_shared->workers, [self = shared_from_this(), request = std::move(request), keepAlive]() mutable {
-        HttpResponse response;
-        try {
-            self->m_shared->handler(request, response);
-        } catch (const std::exception&) {
-            response = HttpResponse{500, {}, {}};
-        }
-        asio::post(self->m_stream.get_executor(),
-                   [self, response = std::move(response), keepAlive]() mutable {
-                       self->write(std::move(response), keepAlive);
-                   });
-    });
+    HttpResponse response;
+    try {
+        m_shared->handler(request, response);
+    } catch (const std::exception&) {
+        response = HttpResponse{500, {}, {}};
+    }
+    write(std::move(response), message.keep_alive());
 }
 
 void HttpConnection::write(HttpResponse response, bool keepAlive)

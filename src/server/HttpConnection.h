@@ -16,7 +16,7 @@
 namespace inkvane {
 
 // One client connection: reads requests one after the other within the
-// server's limits, runs each on a worker and writes its answer. It lives
+// server's limits, answers each and writes the answer. It lives
 // as long as an operation of it is pending.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -35,7 +35,7 @@ private:
     void continueWithBody();
     void readBody();
     void onBody(const boost::beast::error_code& error);
-    void runOnWorker();
+    void answer();
     void write(HttpResponse response, bool keepAlive);
     void onWritten(const boost::beast::error_code& error, bool close);
     // Answers with the refusal of `status` and closes the connection.

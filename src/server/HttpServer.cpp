@@ -5,6 +5,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/strand.hpp>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace inkvane {
@@ -12,18 +13,18 @@ namespace inkvane {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
-HttpServer::Shared::Shared(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers)
+HttpServer::Shared::Shared(Handler handler, Refusal refusal, HttpServerLimits limits)
     : handler(std::move(handler))
     , refusal(std::move(refusal))
     , limits(limits)
-    , workers(workers)
 {
 }
 
-HttpServer::HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers)
+HttpServer::HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t threads)
     : m_acceptor(m_io)
     , m_acceptRetry(m_io)
-    , m_shared(std::make_shared<Shared>(std::move(handler), std::move(refusal), limits, workers))
+    , m_shared(std::make_shared<Shared>(std::move(handler), std::move(refusal), limits))
+    , m_threadCount(std::max<std::size_t>(threads, 1))
 {
 }
 
@@ -50,7 +51,9 @@ void HttpServer::start()
 {
     accept();
     m_running = true;
-    m_ioThread = std::thread([this] { m_io.run(); });
+    for (std::size_t thread = 0; thread < m_threadCount; ++thread) {
+        m_threads.emplace_back([this] { m_io.run(); });
+    }
 }
 
 void HttpServer::stop()
@@ -58,13 +61,15 @@ void HttpServer::stop()
     if (!m_running.exchange(false)) {
         return;
     }
+    // Requests being answered finish; their answers are queued on the
+    // stopped loop and dropped with their connections when the server goes.
     m_io.stop();
-    m_ioThread.join();
+    for (auto& thread : m_threads) {
+        thread.join();
+    }
+    m_threads.clear();
     boost::system::error_code ignored;
     m_acceptor.close(ignored);
-    // Answers finished now are queued on the stopped loop and dropped with
-    // their connections when the server goes.
-    m_shared->workers.join();
 }
 
 void HttpServer::accept()

@@ -7,7 +7,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -15,21 +14,23 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace inkvane {
 
-// An event-driven HTTP/1.1 server: one thread reads and writes every
-// connection, so idle and slow connections cost a socket and a small
-// buffer, never a thread; complete requests run on a pool of workers.
+// An event-driven HTTP/1.1 server: a pool of threads runs every
+// connection's reads and writes as they become possible, so idle and slow
+// connections cost a socket and a small buffer, never a thread; a complete
+// request is answered on the thread that read it, without a hand-over.
 class HttpServer {
 public:
-    // Answers a request; runs on a worker.
+    // Answers a request; runs on one of the pool's threads.
     using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
     // Answers a request the HTTP layer refuses (400, 413, 415, 431) with
     // `status`, for the request target (empty when unknown).
     using Refusal = std::function<void(int status, const std::string& target, HttpResponse&)>;
 
-    HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers);
+    HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t threads);
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
     ~HttpServer();
@@ -39,19 +40,18 @@ public:
     std::uint16_t bind(const std::string& host, std::uint16_t port);
     // Serves on background threads until stop().
     void start();
-    // Closes every connection; requests running on workers finish first.
+    // Closes every connection; requests being answered finish first.
     void stop();
     bool isRunning() const { return m_running; }
 
     // What the connections share with their server; the last of them
     // (connections can outlive the server's members) releases it.
     struct Shared {
-        Shared(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t workers);
+        Shared(Handler handler, Refusal refusal, HttpServerLimits limits);
 
         Handler handler;
         Refusal refusal;
         HttpServerLimits limits;
-        boost::asio::thread_pool workers;
         std::atomic<std::size_t> openConnections{0};
     };
 
@@ -62,7 +62,8 @@ private:
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::steady_timer m_acceptRetry;
     std::shared_ptr<Shared> m_shared;
-    std::thread m_ioThread;
+    std::size_t m_threadCount;
+    std::vector<std::thread> m_threads;
     std::atomic<bool> m_running{false};
 };
 

@@ -159,6 +159,41 @@ TEST_F(StorageEndpointsTest, UploadsMustBeImagesWithinTheSizeLimitUnderSafeNames
               400);
 }
 
+TEST_F(StorageEndpointsTest, MultipartAndResumableUploadsMustBeImagesWithinTheSizeLimit)
+{
+    const std::string tooLarge = jpegBytes + std::string(5000, 'x');
+    const std::string notAnImage = "<html>not an image</html>";
+    const auto multipart = [this](const std::string& name, const std::string& bytes) {
+        const std::string boundary = "boundary-123";
+        const json metadata = {{"name", name}, {"contentType", "image/jpeg"}};
+        const std::string body = "--" + boundary + "\r\nContent-Type: application/json\r\n\r\n" + metadata.dump()
+            + "\r\n--" + boundary + "\r\nContent-Type: image/jpeg\r\n\r\n" + bytes + "\r\n--" + boundary + "--";
+        return server.send("POST", bucketPath(), body, session.idToken, {{"X-Goog-Upload-Protocol", "multipart"}},
+                           "multipart/related; boundary=" + boundary).status;
+    };
+    const auto resumable = [this](const std::string& name, const std::string& bytes) {
+        const auto started = startResumable(name, session);
+        if (const auto* refused = std::get_if<TestServer::Reply>(&started)) {
+            return refused->status;
+        }
+        return continueResumable(std::get<std::string>(started), bytes, "upload, finalize", session).status;
+    };
+    EXPECT_EQ(multipart(own("images/m1.jpeg"), tooLarge), 413);
+    EXPECT_EQ(multipart(own("images/m2.jpeg"), notAnImage), 400);
+    EXPECT_EQ(resumable(own("images/r1.jpeg"), tooLarge), 413);
+    EXPECT_EQ(resumable(own("images/r2.jpeg"), notAnImage), 400);
+    // A resumable upload that declares too large a size is refused at its start.
+    const auto declared = server.send("POST", bucketPath("?name=" + HttpExchange::percentEncode(own("images/r3.jpeg"))),
+                                      json{{"name", own("images/r3.jpeg")}, {"contentType", "image/jpeg"}}.dump(),
+                                      session.idToken,
+                                      {{"X-Goog-Upload-Protocol", "resumable"}, {"X-Goog-Upload-Command", "start"},
+                                       {"X-Goog-Upload-Header-Content-Length", "999999"}});
+    EXPECT_EQ(declared.status, 413);
+    for (const char* name : {"images/m1.jpeg", "images/m2.jpeg", "images/r1.jpeg", "images/r2.jpeg", "images/r3.jpeg"}) {
+        EXPECT_EQ(server.send("GET", TestServer::objectPath(own(name)), {}, session.idToken).status, 404) << name;
+    }
+}
+
 TEST_F(StorageEndpointsTest, ListingRollsUpFoldersAndPages)
 {
     for (const std::string name : {"images/1.jpeg", "images/2.jpeg", "images/3.jpeg", "images/old/4.jpeg", "other/5.jpeg"}) {
