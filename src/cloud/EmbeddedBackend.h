@@ -39,8 +39,6 @@ public:
     void start(quint16 port, const std::filesystem::path& dataDirectory, const QUrl& publicUrl = QUrl());
     void stop();
     quint16 port() const;
-    // False while another program's backend serves the data.
-    bool servesHere() const { return server_ != nullptr; }
     // Seeds the starter content of `resourceFolder` (templates, default
     // icons, placeholders) into the server serving here when that content,
     // or the server's address, is new there. Throws std::runtime_error when
@@ -57,10 +55,10 @@ public:
 
     // <user data directory>/Inkvane/backend
     static std::filesystem::path defaultDataDirectory();
-    // What the user reads when another program holds `port`.
-    static QString portTakenMessage(quint16 port);
 
 private:
+    // What the user reads when another program holds `port`.
+    static QString portTakenMessage(quint16 port);
     void startServer(quint16 port);
     void useOwnersBackend(quint16 port, const QString& placeholderLogoUrl);
     void takeOverOnceFree();

@@ -67,7 +67,6 @@ public:
     // (accounts:signInWithCustomToken) with a token of `customTokens`.
     // Nothing is kept in the credential store.
     void signInAsLocalProfile(const QString& uid, CustomTokenSource customTokens);
-    bool isLocalProfile() const { return session_ && session_->customTokens; }
 
     // Present exactly while an account is signed in.
     std::optional<AuthAccount> currentAccount() const;
