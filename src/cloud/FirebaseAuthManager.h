@@ -93,7 +93,7 @@ private:
         QDateTime idTokenExpiry;
         bool kept = true;
         // Set for the local profile, which has no refresh token.
-        CustomTokenSource customTokens;
+        CustomTokenSource customTokens = {};
     };
 
     FirebaseAuthManager();
