@@ -4,6 +4,7 @@
 #include "server/FirestoreValue.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace inkvane {
@@ -290,8 +291,7 @@ std::vector<StoredDocument> FirestoreQuery::run(const PageSource& nextPage) cons
         orderPaths.push_back(order.path);
     }
     // With a limit, no more than offset + limit candidates are ever needed.
-    const std::optional<std::size_t> needed =
-        m_limit ? std::optional(m_offset + *m_limit) : std::nullopt;
+    const std::size_t needed = m_limit ? m_offset + *m_limit : std::numeric_limits<std::size_t>::max();
     std::vector<Candidate> candidates;
     std::string after;
     for (auto page = nextPage(after); !page.empty(); page = nextPage(after)) {
@@ -308,12 +308,12 @@ std::vector<StoredDocument> FirestoreQuery::run(const PageSource& nextPage) cons
                 candidates.push_back(std::move(candidate));
             }
         }
-        if (needed && candidates.size() >= *needed) {
+        if (candidates.size() >= needed) {
             if (orderedByNameOnly()) {
                 break;  // the pages come in name order: nothing later can come first
             }
-            if (candidates.size() >= 2 * *needed) {
-                keepFirst(candidates, *needed);
+            if (candidates.size() / 2 >= needed) {
+                keepFirst(candidates, needed);
             }
         }
     }
