@@ -68,6 +68,16 @@ protected:
         return file.string();
     }
 
+    // A people list with Ada's line, and Bo's.
+    std::string people() const
+    {
+        const std::filesystem::path file = home_.path() / "people.csv";
+        FileText::writeAtomically(file, "E-mail,Name,Job Title\n"
+                                        "Ada@Example.com,\"Lovelace, Ada\",Analyst\n"
+                                        "bo@example.com,Bo,\n");
+        return file.string();
+    }
+
     std::string installedInThunderbird(const std::string& key) const
     {
         return MozillaPrefsFile(FileText::read(profile_ / "user.js"))
@@ -114,6 +124,27 @@ TEST_F(InstallCommandsTest, InstallsIntoThunderbirdAndEvolutionInOneStepWithTheL
               "none");
 }
 
+TEST_F(InstallCommandsTest, InstallsTheTemplateFilledWithTheIdentitysLineOfAPeopleList)
+{
+    Signature templateSignature = Signature::makeBlank("https://example.com/logo.png");
+    templateSignature.isTemplateSignature = true;
+    for (const char* text : {"{{Name}}", "{{Job Title}} <{{E-mail}}>"}) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = text;
+        templateSignature.entries.push_back(entry);
+    }
+    const std::filesystem::path file = home_.path() / "template.json";
+    FileText::writeAtomically(file, SignatureEncoder::toJsonText(templateSignature, true));
+
+    const Result result = run({"install", "thunderbird", file.string(), "--fill", people(), "--identity",
+                               "ada@example.com"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string installed = installedInThunderbird("id1");
+    EXPECT_THAT(installed, HasSubstr(">Lovelace, Ada</span>"));
+    EXPECT_THAT(installed, HasSubstr(">Analyst &lt;Ada@Example.com&gt;</span>"));
+    EXPECT_THAT(installed, ::testing::Not(HasSubstr("{{")));
+}
+
 TEST_F(InstallCommandsTest, MistakesGetAClearMessageAndChangeNothing)
 {
     struct Case {
@@ -136,6 +167,11 @@ TEST_F(InstallCommandsTest, MistakesGetAClearMessageAndChangeNothing)
         {{"install", "thunderbird"}, 2, "usage: inkvane-cli install"},
         {{"install", "thunderbird", good, "--identity"}, 2, "usage: inkvane-cli install"},
         {{"uninstall", "thunderbird", "--identity", "ada@example.com"}, 1, "no signature from Inkvane is installed"},
+        {{"install", "thunderbird", good, "--identity", "ada@work.example", "--fill", people()}, 1,
+         "no one with the e-mail address ada@work.example in"},
+        {{"install", "thunderbird", good, "--identity", "ada@example.com", "--fill", file}, 1, "missing.json"},
+        {{"install", "thunderbird", good, "--fill"}, 2, "usage: inkvane-cli install"},
+        {{"uninstall", "thunderbird", "--fill", people()}, 2, "usage: inkvane-cli uninstall"},
     };
     for (const Case& mistake : cases) {
         const Result result = run(mistake.arguments);
