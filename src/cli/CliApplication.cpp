@@ -93,6 +93,10 @@ std::string CliApplication::usage()
            "  pull DIR                 write the account's signatures to DIR, one ID.json each\n"
            "  push FILE...             store each signature record under its id\n"
            "  templates pull DIR       write the shared templates to DIR\n"
+           "  company pull DIR         write your company signature (the company's template\n"
+           "                           filled with your details) to DIR/company-signature.json\n"
+           "  company refresh          install the company signature again wherever it is\n"
+           "                           installed (the application does it at every start)\n"
            "  upload IMAGE             compress and upload an image, print its public address\n"
            "  account delete --yes     delete the account with its images, signatures and\n"
            "                           user record; prints what it deleted\n"
@@ -211,6 +215,15 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
             throw CliError("unknown templates command '" + operands[0] + "' (see inkvane-cli -h)", 2);
         }
         return AccountCommands(out_, err_, setUp).pullTemplates(operands[1]);
+    }
+    if (command == "company") {
+        if (operands.size() == 2 && operands[0] == "pull") {
+            return AccountCommands(out_, err_, setUp).pullCompanySignature(operands[1]);
+        }
+        if (operands.size() == 1 && operands[0] == "refresh") {
+            return AccountCommands(out_, err_, setUp).refreshCompanySignature();
+        }
+        throw CliError("use company pull DIR or company refresh (see inkvane-cli -h)", 2);
     }
     if (command == "upload") {
         requireOperands(operands, 1, 1, command);

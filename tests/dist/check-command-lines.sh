@@ -46,6 +46,7 @@ cases=(
     "inkvane-cli check a.json --for |formatted html installed mail"
     "inkvane-cli upload |logo.png out"
     "inkvane-cli templates |pull"
+    "inkvane-cli company |pull refresh"
     "inkvane-cli install |evolution thunderbird"
     "inkvane-cli install thunderbird |a.json b.json out"
     "inkvane-cli uninstall --|--identity --list --profile"
