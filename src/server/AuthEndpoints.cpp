@@ -114,6 +114,9 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
 json AuthEndpoints::session(const Account& account, const std::string& kind)
 {
     m_context.accounts.recordSignIn(account.uid);
+    if (account.email) {
+        m_context.people.giveAwaitedDetails(account.uid, *account.email);
+    }
     const auto claims = m_context.signer.claimsFor(account.uid, account.email.value_or(""), account.emailVerified,
                                                    account.signInProvider(), TimeText::nowSeconds(),
                                                    account.validSinceSeconds);

@@ -11,11 +11,16 @@
 #include "app/root/AppScreens.h"
 #include "app/root/MainWindow.h"
 #include "mailclients/MozillaPrefsFile.h"
+#include "model/CompanySignature.h"
+#include "model/FirestoreValueCodec.h"
+#include "model/PeopleCsv.h"
 #include "mailclients/SignatureInstallations.h"
 #include "model/SignatureEncoder.h"
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
 #include "render/HtmlGenerator.h"
+#include "server/AdminTasks.h"
+#include "server/ServerContext.h"
 #include "server/StarterContent.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
@@ -612,6 +617,41 @@ TEST_F(SignatureListTest, DeletingAnInstalledSignatureAsksWhetherItsInstalledCop
     EXPECT_TRUE(home.installedText("id2")) << "the copy stays where it is";
     EXPECT_TRUE(SignatureInstallations().of(kept.id).empty()) << "and nothing tries to update it";
     EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
+}
+
+// The company signature installed in a mail client follows the
+// administrator's template and the member's details at the next start.
+TEST_F(SignatureListTest, TheNextStartRefreshesTheInstalledCompanySignature)
+{
+    ServerOptions options;
+    options.dataDirectory = backend.dataDirectory();
+    ServerContext server(options);
+    const auto publish = [&](const std::string& text) {
+        Signature design = sample(text);
+        design.id = "T-COMPANY";
+        design.isTemplateSignature = true;
+        DocumentWrite write;
+        write.name = DocumentName::parse("signatureTemplates/T-COMPANY");
+        write.fields = FirestoreValueCodec::toFields(nlohmann::json::parse(SignatureEncoder::toJsonText(design, false)));
+        server.documents.commit({write}, [](auto&, auto&, auto*, auto*) {}, 1);
+        return design;
+    };
+    const Signature first = publish("{{Name}}, {{Job Title}}");
+    AdminTasks(server).setCompanySignature("T-COMPANY");
+    const FieldValues details = {{"Name", "Ada"}, {"Job Title", "Analyst"}};
+    ThunderbirdHome home;
+    backend.signUp("ada@example.com");
+    server.people.import(PeopleCsv::parse("E-mail,Name,Job Title\nada@example.com,Ada,Analyst\n", "people.csv"));
+    FirebaseManager::shared().currentUser.reset();  // as at a start, read again
+    // What an earlier start installed.
+    home.install(CompanySignature::forMember(first, details), "id1", "ada@example.com");
+    ASSERT_NE(home.installedText("id1").value_or("").find("Ada, Analyst"), std::string::npos);
+
+    publish("{{Name}} ({{Job Title}})");
+    openLoadedList(0, 1);
+    EXPECT_TRUE(waitUntil([&] { return home.installedText("id1").value_or("").find("Ada (Analyst)") != std::string::npos; }))
+        << home.installedText("id1").value_or("");
+    EXPECT_EQ(platform.alerts().openCount(), 0);
 }
 
 // An id that cannot name a document would make a signature that can never

@@ -18,6 +18,7 @@
 #include "cloud/FirebaseManager.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "mailclients/CompanySignatureRefresh.h"
 #include "mailclients/MailClientError.h"
 #include "mailclients/SignatureInstallations.h"
 #include "model/SignatureDecoder.h"
@@ -168,6 +169,24 @@ void SignatureTableViewController::loadSignatures()
     FirebaseManager::shared().getSignatures([self](auto list, auto error) {
         if (self)
             QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(false, list, error); });
+    });
+    refreshCompanySignature();
+}
+
+// At every start and sync the installed copies of the company signature
+// follow the administrator's template and the member's details. Nobody
+// waits for it; a copy that could not be written (its mail client holding
+// the profile) is tried again next time.
+void SignatureTableViewController::refreshCompanySignature()
+{
+    CompanySignatureRefresh::run([](const auto& reports, const auto& error) {
+        if (error)
+            debugLog("The company signature could not be made: " + error->localizedDescription().toStdString());
+        for (const SignatureInstallations::Report& report : reports) {
+            if (report.error)
+                debugLog("The company signature could not be refreshed in "
+                         + SignatureInstallations::describe(report.installation) + ": " + *report.error);
+        }
     });
 }
 

@@ -69,6 +69,7 @@ private:
     void observeSignOut();
     void loadUserThenSignatures();
     void askForAccount();
+    void refreshCompanySignature();
     void loadLocalProfile();
     void presentAuthentication();
     void receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
