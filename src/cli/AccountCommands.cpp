@@ -11,6 +11,7 @@
 #include "cloud/FirebaseManager.h"
 #include "cloud/FirebaseStorageService.h"
 #include "cloud/FirestoreClient.h"
+#include "cloud/KeychainCredentialStore.h"
 #include "cloud/MemoryCredentialStore.h"
 #include "core/FileText.h"
 #include "mailclients/CompanySignatureRefresh.h"
@@ -87,7 +88,7 @@ void AccountCommands::setUpApplicationServices()
     const auto sessionFile = FileCredentialStore::cliSessionFile();
     if (!sessionFile) {
         std::cerr << "inkvane-cli: neither HOME nor XDG_CONFIG_HOME is set, so no sign-in is kept beyond this run\n";
-        FirebaseApp::configure(std::make_unique<MemoryCredentialStore>());
+        FirebaseApp::configure(std::make_unique<MemoryCredentialStore>(), KeychainCredentialStore::cliProgram);
         return;
     }
     FirebaseApp::configure(std::make_unique<FileCredentialStore>(
@@ -99,7 +100,8 @@ void AccountCommands::setUpApplicationServices()
         [](const std::filesystem::path& file, const std::string& reason) {
             std::cerr << "inkvane-cli: the saved sign-in in " << file.string() << " was ignored, as " << reason
                       << "; sign in again to replace it\n";
-        }));
+        }),
+        KeychainCredentialStore::cliProgram);
 }
 
 void AccountCommands::requireAccount()
@@ -254,6 +256,9 @@ int AccountCommands::deleteAccount()
     const auto signatures = storedSignatureIds(uid);
     const auto [error] = awaitCompletion<std::optional<CloudError>>(
         [&](auto done) { FirebaseManager::shared().deleteUserData(uid, done); });
+    if (error && error->code == QLatin1String("KEYCHAIN_ERROR")) {
+        fail("the account was deleted, but its saved sign-in could not be removed", *error);
+    }
     if (error) {
         fail("the account could not be deleted (nothing is lost by trying again)", *error);
     }

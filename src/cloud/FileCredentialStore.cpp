@@ -69,7 +69,7 @@ std::optional<std::string> FileCredentialStore::load()
     }
 }
 
-void FileCredentialStore::save(const std::string& secret)
+void FileCredentialStore::save(const std::string&, const std::string& secret)
 {
     std::error_code error;
     const bool existed = fs::exists(file_, error);
@@ -85,11 +85,13 @@ void FileCredentialStore::save(const std::string& secret)
     }
 }
 
-bool FileCredentialStore::remove()
+bool FileCredentialStore::remove(const std::string&)
 {
     std::error_code error;
     fs::remove(file_, error);
     return !error;
 }
+
+void FileCredentialStore::forgetLast() { remove({}); }
 
 }  // namespace inkvane

@@ -11,7 +11,8 @@ namespace inkvane {
 
 // Keeps the session in a file that only its owner can read or write: where
 // a command-line tool keeps its sign-in when no keyring answers (servers,
-// containers, CI), as well-known tools do. `onCreated` hears the file's
+// containers, CI), as well-known tools do. The file holds the program's one
+// current session: saving another account's replaces it. `onCreated` hears the file's
 // path whenever saving creates it. A file that is not the user's own plain
 // file, or that others may read or write, is not trusted: loading ignores
 // it and `onRefused` hears why.
@@ -24,8 +25,9 @@ public:
                                  RefusedNotice onRefused = {});
 
     std::optional<std::string> load() override;
-    void save(const std::string& secret) override;
-    bool remove() override;
+    void save(const std::string& accountId, const std::string& secret) override;
+    bool remove(const std::string& accountId) override;
+    void forgetLast() override;
 
     // cli-session.json in the user's Inkvane configuration folder; none
     // when no configuration folder is known (neither XDG_CONFIG_HOME nor HOME

@@ -57,11 +57,11 @@ void signInAs(const QString& uid)
 
 }  // namespace
 
-void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
+void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback, const QString& program)
 {
     auto config = ServicesConfig::load();
     if (config.hosted) {
-        configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback)));
+        configure(config, std::make_unique<KeychainCredentialStore>(std::move(keyringFallback), program));
         return;
     }
 #ifdef INKVANE_HAS_EMBEDDED_BACKEND
@@ -72,7 +72,7 @@ void FirebaseApp::configure(std::unique_ptr<CredentialStore> keyringFallback)
     configure(startEmbeddedBackend(config.embeddedBackendPort, dataDirectory, DataPaths::resourceDirectory(),
                                    config.publicUrl),
               std::make_unique<MemoryCredentialStore>());
-    auto keyring = std::make_shared<KeychainCredentialStore>(std::move(keyringFallback));
+    auto keyring = std::make_shared<KeychainCredentialStore>(std::move(keyringFallback), program);
     signInAsLocalProfile([keyring] { return savedSessionUid(*keyring); });
 }
 

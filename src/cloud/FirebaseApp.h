@@ -28,7 +28,10 @@ public:
     // keyring, or where no keyring answers, in `keyringFallback` (memory
     // when none); local mode only reads it, once, to find the account of an
     // earlier version that becomes the local profile.
-    static void configure(std::unique_ptr<CredentialStore> keyringFallback = nullptr);
+    // `program` names the program's own keyring entries
+    // (KeychainCredentialStore): "application" or "cli".
+    static void configure(std::unique_ptr<CredentialStore> keyringFallback = nullptr,
+                          const QString& program = QStringLiteral("application"));
     // With an explicit configuration and session store (tests, tools).
     static void configure(const ServicesConfig& config, std::unique_ptr<CredentialStore> credentials);
     // Starts the embedded backend on 127.0.0.1:`port` (0: a free one) with

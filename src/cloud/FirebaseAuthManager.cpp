@@ -90,7 +90,7 @@ void FirebaseAuthManager::configure(const ServicesConfig& config, std::unique_pt
     config_ = config;
     credentials_ = std::move(credentials);
     replaceSession(std::nullopt);
-    sessionStored_ = false;
+    storedAccount_.reset();
     restoreSession();
 }
 
@@ -148,9 +148,9 @@ QString FirebaseAuthManager::sha256Hex(const QString& text)
 
 void FirebaseAuthManager::signInAsLocalProfile(const QString& uid, CustomTokenSource customTokens)
 {
-    if (sessionStored_) {
-        credentials_->remove();
-        sessionStored_ = false;
+    if (storedAccount_) {
+        credentials_->remove(*storedAccount_);
+        storedAccount_.reset();
     }
     Session session{AuthAccount{uid, QString()}, QString(), QString(), QDateTime(), false};
     session.customTokens = std::move(customTokens);
@@ -229,13 +229,19 @@ void FirebaseAuthManager::sendPasswordReset(const QString& email, ErrorCompletio
 
 void FirebaseAuthManager::signOut()
 {
-    const bool removed = credentials_->remove();
+    const bool removed = !storedAccount_ || credentials_->remove(*storedAccount_);
     replaceSession(std::nullopt);
-    sessionStored_ = !removed;
-    if (!removed) {
-        throw CloudError::local(QStringLiteral("KEYCHAIN_ERROR"),
-                                QStringLiteral("The saved sign-in could not be removed from the keyring."));
+    if (removed) {
+        storedAccount_.reset();
+    } else {
+        throw keychainError();
     }
+}
+
+CloudError FirebaseAuthManager::keychainError()
+{
+    return CloudError::local(QStringLiteral("KEYCHAIN_ERROR"),
+                             QStringLiteral("The saved sign-in could not be removed from the keyring."));
 }
 
 void FirebaseAuthManager::deleteCurrentAccount(ErrorCompletion completion)
@@ -250,8 +256,10 @@ void FirebaseAuthManager::deleteCurrentAccount(ErrorCompletion completion)
         auto request = RestClient::jsonRequest("POST", config_.identityToolkitUrl(QStringLiteral("accounts:delete")),
                                                jsonBody(json{{"idToken", idToken->toStdString()}}));
         rest_->send(request, [this, uid, completion](std::optional<QByteArray>, std::optional<CloudError> error) {
-            if (!error && session_ && session_->account.uid == uid) {
-                forgetSession();
+            // A deleted account whose sign-in stays kept would be signed in
+            // to again by the next run.
+            if (!error && session_ && session_->account.uid == uid && !forgetSession()) {
+                error = keychainError();
             }
             completion(std::move(error));
         });
@@ -331,18 +339,19 @@ void FirebaseAuthManager::finishRefresh(std::optional<QByteArray> body, std::opt
     }
 }
 
-// A session not to be remembered also replaces one kept from before, so
-// the next run does not sign in to that.
+// A session not to be remembered leaves no session of its account behind,
+// and the next run signs in to no one; other accounts' sessions stay kept.
 void FirebaseAuthManager::adoptSession(Session session)
 {
     session.kept = remembersSignIn_;
     replaceSession(std::move(session));
     if (session_->kept) {
         persistSession();
-    } else if (sessionStored_) {
-        credentials_->remove();
-        sessionStored_ = false;
+        return;
     }
+    credentials_->remove(session_->account.uid.toStdString());
+    credentials_->forgetLast();
+    storedAccount_.reset();
 }
 
 // Whoever waits for a token of the session that ends hears that no account
@@ -361,8 +370,8 @@ void FirebaseAuthManager::persistSession()
     if (!session_->kept) {
         return;
     }
-    sessionStored_ = true;
-    credentials_->save(json{{"uid", session_->account.uid.toStdString()},
+    storedAccount_ = session_->account.uid.toStdString();
+    credentials_->save(*storedAccount_, json{{"uid", session_->account.uid.toStdString()},
                             {"email", session_->account.email.toStdString()},
                             {"refreshToken", session_->refreshToken.toStdString()}}
                            .dump());
@@ -379,14 +388,17 @@ void FirebaseAuthManager::restoreSession()
         return;
     }
     replaceSession(Session{AuthAccount{text(*object, "uid"), text(*object, "email")}, text(*object, "refreshToken"), {}, {}});
-    sessionStored_ = true;
+    storedAccount_ = text(*object, "uid").toStdString();
 }
 
-void FirebaseAuthManager::forgetSession()
+bool FirebaseAuthManager::forgetSession()
 {
     replaceSession(std::nullopt);
-    credentials_->remove();
-    sessionStored_ = false;
+    if (storedAccount_ && !credentials_->remove(*storedAccount_)) {
+        return false;
+    }
+    storedAccount_.reset();
+    return true;
 }
 
 }  // namespace inkvane

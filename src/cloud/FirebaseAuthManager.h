@@ -108,7 +108,9 @@ private:
     void replaceSession(std::optional<Session> session);
     void persistSession();
     void restoreSession();
-    void forgetSession();
+    // False when the kept session could not be removed.
+    bool forgetSession();
+    static CloudError keychainError();
 
     ServicesConfig config_;
     std::unique_ptr<CredentialStore> credentials_;
@@ -119,8 +121,9 @@ private:
     // never applied to a later one.
     std::uint64_t sessionSerial_ = 0;
     bool remembersSignIn_ = true;
-    // The credential store holds a session (restored or saved in this run).
-    bool sessionStored_ = false;
+    // The account whose session the credential store holds (restored or
+    // saved in this run).
+    std::optional<std::string> storedAccount_;
     // Callers waiting for the token refresh in flight.
     std::vector<TokenCompletion> waitingForToken_;
 };

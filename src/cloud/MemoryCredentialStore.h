@@ -2,21 +2,37 @@
 
 #include "cloud/CredentialStore.h"
 
+#include <map>
+
 namespace inkvane {
 
-// Keeps the session for the lifetime of the process only.
+// Keeps the sessions for the lifetime of the process only.
 class MemoryCredentialStore : public CredentialStore {
 public:
-    std::optional<std::string> load() override { return secret_; }
-    void save(const std::string& secret) override { secret_ = secret; }
-    bool remove() override
+    std::optional<std::string> load() override { return last_ ? sessionOf(*last_) : std::nullopt; }
+    void save(const std::string& accountId, const std::string& secret) override
     {
-        secret_.reset();
+        secrets_[accountId] = secret;
+        last_ = accountId;
+    }
+    bool remove(const std::string& accountId) override
+    {
+        secrets_.erase(accountId);
+        if (last_ == accountId)
+            last_.reset();
         return true;
+    }
+    void forgetLast() override { last_.reset(); }
+
+    std::optional<std::string> sessionOf(const std::string& accountId) const
+    {
+        const auto found = secrets_.find(accountId);
+        return found == secrets_.end() ? std::nullopt : std::optional(found->second);
     }
 
 private:
-    std::optional<std::string> secret_;
+    std::map<std::string, std::string> secrets_;
+    std::optional<std::string> last_;
 };
 
 }  // namespace inkvane

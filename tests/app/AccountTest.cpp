@@ -548,6 +548,7 @@ TEST_F(LocalAccountTest, EraseAllMyDataLeavesAFreshEmptyProfileAndNoSheet)
     FirebaseManager::shared().addEmailSignature(signature, [&](auto) { stored = true; });
     ASSERT_TRUE(waitUntil([&] { return stored; }));
     const std::string erased = FirebaseManager::shared().currentUser->id;
+    ASSERT_TRUE(settings.store().contains("accounts/" + erased + "/signatures"));
 
     AccountViewController* account = openAccount();
     ASSERT_TRUE(account);
@@ -574,6 +575,7 @@ TEST_F(LocalAccountTest, EraseAllMyDataLeavesAFreshEmptyProfileAndNoSheet)
     EXPECT_FALSE(shownScreen<AuthViewController>(window.get(), 300)) << "the user is left on a sheet";
     EXPECT_TRUE(storedSignatures().empty());
     EXPECT_TRUE(AppSettings::localSignatures().loadLocalSignatures().empty());
+    EXPECT_FALSE(settings.store().contains("accounts/" + erased + "/signatures")) << "nothing of it stays on the computer";
     EXPECT_FALSE(ServerStore(data.path().toStdString()).hasAccount(erased));
 
     bool storedAgain = false;

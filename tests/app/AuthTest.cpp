@@ -214,6 +214,42 @@ TEST_F(AuthTest, SwitchingFromSignInToANewSignUpClosesBothOnceSignedUp)
     EXPECT_TRUE(FirebaseManager::shared().currentUser);
 }
 
+// Remember me, ticked as it starts: the next start of the application is
+// signed in to the account and opens on its list, with no sheet.
+TEST_F(AuthTest, ARememberedSignInSurvivesARestart)
+{
+    auto keyring = std::make_unique<MemoryCredentialStore>();
+    auto* kept = keyring.get();
+    backend.connect(std::move(keyring));
+    const QString uid = existingAccount("kept@example.com");
+    SignUpViewController* signUp = openList();
+    ASSERT_TRUE(signUp);
+    QTest::mouseClick(signUp->bSwitchSignInSignUp, Qt::LeftButton);
+    auto* signIn = shown<SignInViewController>();
+    ASSERT_TRUE(signIn);
+    EXPECT_TRUE(signIn->bRememberMe->isChecked());
+    fillIn(signIn, "kept@example.com", password);
+    QTest::mouseClick(signIn->bSignUpSignIn, Qt::LeftButton);
+    ASSERT_TRUE(noSignInScreenLeft());
+    const auto session = kept->load();
+    ASSERT_TRUE(session) << "the sign-in is kept for the next run";
+
+    // The next run knows only what the keyring kept.
+    window.reset();
+    FirebaseManager::shared().currentUser.reset();
+    auto restarted = std::make_unique<MemoryCredentialStore>();
+    restarted->save(uid.toStdString(), *session);
+    backend.connect(std::move(restarted));
+    ASSERT_TRUE(FirebaseAuthManager::shared().currentAccount());
+    EXPECT_EQ(FirebaseAuthManager::shared().currentAccount()->email, "kept@example.com");
+    window = std::make_unique<MainWindow>(instantiateScreen<SignatureTableViewController>(ScreenGroup::Main));
+    window->show();
+    ASSERT_TRUE(waitUntil([] { return FirebaseManager::shared().currentUser.has_value(); }, 10000));
+    EXPECT_EQ(FirebaseManager::shared().currentUser->id, uid.toStdString());
+    EXPECT_TRUE(overlayIsFree());
+    EXPECT_FALSE(shownScreen<AuthViewController>(window.get(), 300)) << "no sign-in is asked for";
+}
+
 TEST_F(AuthTest, AnAccountWithoutUserDocumentGetsOneButAnUnreadableOneIsNeverReplaced)
 {
     auto keyring = std::make_unique<MemoryCredentialStore>();

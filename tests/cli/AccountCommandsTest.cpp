@@ -1,4 +1,5 @@
 #include "cloud/FirebaseAuthManager.h"
+#include "cloud/MemoryCredentialStore.h"
 #include "cloud/RestClient.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
@@ -183,6 +184,27 @@ TEST_F(AccountCommandsTest, AccountDeleteNeedsYesThenPrintsWhatItDeletedAndLeave
     EXPECT_TRUE(store.filesAt("users/" + uid).empty());
     EXPECT_EQ(run({"whoami"}).status, 1);
     EXPECT_EQ(run({"account", "delete", "--yes"}).status, 1) << "no account to delete";
+}
+
+// A keyring that keeps every session it was given.
+class StubbornKeyring : public MemoryCredentialStore {
+public:
+    bool remove(const std::string&) override { return false; }
+};
+
+// The next run would still be signed in to the deleted account: that is an
+// error, not a success.
+TEST_F(AccountCommandsTest, AnAccountDeletedWhileItsSavedSignInCannotBeRemovedFails)
+{
+    backend.connect(std::make_unique<StubbornKeyring>());
+    run({"signup", "--email", "gail@example.com", "--password-file", passwordFile});
+    const std::string uid = FirebaseAuthManager::shared().currentAccount()->uid.toStdString();
+    const auto deleted = run({"account", "delete", "--yes"});
+    EXPECT_EQ(deleted.status, 1);
+    EXPECT_NE(deleted.err.find("the account was deleted, but its saved sign-in could not be removed"), std::string::npos)
+        << deleted.err;
+    EXPECT_EQ(deleted.out.find("Deleted the user record and the account"), std::string::npos);
+    EXPECT_FALSE(backend.store().hasAccount(uid));
 }
 
 }  // namespace

@@ -34,6 +34,10 @@ test ! -e "$session_file" || { echo "logout left the session file behind"; exit 
 if "$cli" whoami 2>/dev/null; then echo "still signed in after logout"; exit 1; fi
 printf 'secret-1\n' | "$cli" login --email file@example.com --password-file - 2>/dev/null
 "$cli" whoami | grep -q '^file@example.com '
+"$cli" account delete --yes | grep -q '^Deleted the user record and the account file@example.com '
+test ! -e "$session_file" || { echo "the deleted account's session file was left behind"; exit 1; }
+if "$cli" whoami 2>/dev/null; then echo "whoami still names the deleted account"; exit 1; fi
+printf 'secret-1\n' | "$cli" signup --email file@example.com --password-file - 2>/dev/null
 
 # A session file others can read or change is not trusted: it is ignored, and said so.
 chmod 644 "$session_file"

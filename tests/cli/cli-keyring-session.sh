@@ -36,3 +36,7 @@ if "$cli" whoami 2>/dev/null; then echo "still signed in after logout"; exit 1; 
 printf 'secret-1\n' | "$cli" login --email keyring@example.com --password-file -
 "$cli" whoami | grep -q '^keyring@example.com '
 test ! -e "$XDG_CONFIG_HOME/Inkvane/cli-session.json" || { echo "the sign-in was written to a file beside the keyring"; exit 1; }
+
+# A deleted account is signed out with it: no later process names it.
+"$cli" account delete --yes | grep -q '^Deleted the user record and the account keyring@example.com '
+if "$cli" whoami 2>/dev/null; then echo "whoami still names the deleted account"; exit 1; fi

@@ -102,7 +102,7 @@ TEST_F(AccountsTest, SessionSurvivesARestartThroughTheKeyringAndRefreshes)
 
     // A new run: only the keyring's session is known.
     auto restarted = std::make_unique<MemoryCredentialStore>();
-    restarted->save(*saved);
+    restarted->save(account->uid.toStdString(), *saved);
     backend.connect(std::move(restarted));
     ASSERT_TRUE(auth.currentAccount());
     EXPECT_EQ(auth.currentAccount()->uid, account->uid);
@@ -112,13 +112,15 @@ TEST_F(AccountsTest, SessionSurvivesARestartThroughTheKeyringAndRefreshes)
     EXPECT_TRUE(token);
 }
 
-TEST_F(AccountsTest, ASignInNotRememberedLastsThisRunAndClearsTheOneKeptBefore)
+TEST_F(AccountsTest, ASignInNotRememberedLastsThisRunAndLeavesOtherAccountsSessions)
 {
     auto keyring = std::make_unique<MemoryCredentialStore>();
     auto* kept = keyring.get();
     backend.connect(std::move(keyring));
-    createAccount("gus@example.com", "secret-1");
-    ASSERT_TRUE(kept->load());
+    const auto [gus, gusError] = createAccount("gus@example.com", "secret-1");
+    ASSERT_TRUE(gus);
+    const auto gusSession = kept->load();
+    ASSERT_TRUE(gusSession);
 
     auth.setRemembersSignIn(false);
     const auto [account, error] = createAccount("hal@example.com", "secret-1");
@@ -126,6 +128,8 @@ TEST_F(AccountsTest, ASignInNotRememberedLastsThisRunAndClearsTheOneKeptBefore)
     ASSERT_TRUE(account);
     EXPECT_EQ(auth.currentAccount()->email, "hal@example.com");
     EXPECT_FALSE(kept->load()) << "the next run must not sign in to the earlier account";
+    EXPECT_EQ(kept->sessionOf(gus->uid.toStdString()), gusSession) << "another account's session is never erased";
+    EXPECT_FALSE(kept->sessionOf(account->uid.toStdString()));
     const auto [token, tokenError] = idToken();
     EXPECT_TRUE(token) << "the session works for this run";
 
@@ -136,7 +140,7 @@ TEST_F(AccountsTest, ASignInNotRememberedLastsThisRunAndClearsTheOneKeptBefore)
 TEST_F(AccountsTest, SavedSessionThatTheServiceNoLongerHonoursEndsAtTheFirstRefresh)
 {
     auto keyring = std::make_unique<MemoryCredentialStore>();
-    keyring->save(R"({"uid": "gone", "email": "gone@example.com", "refreshToken": "not-a-token"})");
+    keyring->save("gone", R"({"uid": "gone", "email": "gone@example.com", "refreshToken": "not-a-token"})");
     auto* kept = keyring.get();
     backend.connect(std::move(keyring));
     ASSERT_TRUE(auth.currentAccount());
@@ -171,7 +175,7 @@ TEST_F(AccountsTest, RefreshAnsweringAfterSignOutNeverReachesTheNextAccount)
     auto config = backend.config();
     config.secureTokenBase = tokenService.url();
     auto keyring = std::make_unique<MemoryCredentialStore>();
-    keyring->save(*annSession);
+    keyring->save("ann", *annSession);
     auto* kept = keyring.get();
     FirebaseApp::configure(config, std::move(keyring));
     std::optional<std::tuple<std::optional<QString>, std::optional<CloudError>>> annWaiter;

@@ -238,7 +238,7 @@ TEST_F(UpgradeTest, TheAccountThatWasSignedInBecomesTheLocalProfileWithEverythin
 {
     const auto accounts = previousVersionData({"kept@example.com", "later@example.com"});
     MemoryCredentialStore keyring;
-    keyring.save(json{{"uid", accounts[0].uid}, {"email", "kept@example.com"}, {"refreshToken", accounts[0].refreshToken}}
+    keyring.save(accounts[0].uid, json{{"uid", accounts[0].uid}, {"email", "kept@example.com"}, {"refreshToken", accounts[0].refreshToken}}
                      .dump());
 
     startLocalMode(0, [&] { return std::optional(QString::fromStdString(json::parse(*keyring.load())["uid"])); });

@@ -13,7 +13,7 @@ namespace {
 // A keyring that holds a saved session but refuses to let go of it.
 class StubbornCredentialStore : public MemoryCredentialStore {
 public:
-    bool remove() override { return false; }
+    bool remove(const std::string&) override { return false; }
 };
 
 // Points the services at a port where nothing answers: these cases must
@@ -67,7 +67,7 @@ TEST_F(SignedOutTest, WithoutAUserRecordSignatureOperationsDoNothing)
 TEST_F(SignedOutTest, SignOutClearsLocalStateAndRunsObserversInOrderEvenWhenRefused)
 {
     auto store = std::make_unique<StubbornCredentialStore>();
-    store->save(R"({"uid": "u1", "email": "ann@example.com", "refreshToken": "r"})");
+    store->save("u1", R"({"uid": "u1", "email": "ann@example.com", "refreshToken": "r"})");
     FirebaseApp::configure(unreachable(), std::move(store));
     ASSERT_TRUE(FirebaseAuthManager::shared().currentAccount());
     EXPECT_EQ(FirebaseAuthManager::shared().currentAccount()->email, "ann@example.com");

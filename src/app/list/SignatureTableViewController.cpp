@@ -166,9 +166,14 @@ void SignatureTableViewController::loadSignatures()
         if (self)
             QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(true, list, error); });
     });
-    FirebaseManager::shared().getSignatures([self](auto list, auto error) {
+    // A list that arrives once another account is signed in is not shown
+    // (nor merged into that account's device list).
+    const std::string userId = *loadedUserId_;
+    FirebaseManager::shared().getSignatures([self, userId](auto list, auto error) {
         if (self)
-            QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(false, list, error); });
+            QTimer::singleShot(0, self, [self, userId, list, error] {
+                self->receiveSignatures(false, isStillSignedIn(userId) ? list : std::nullopt, error);
+            });
     });
     refreshCompanySignature();
 }
@@ -244,7 +249,7 @@ void SignatureTableViewController::receiveSignatures(bool templates, const std::
     if (list && templates) {
         lists().templates = *list;
         tableView->reloadData();
-    } else if (list && isStillSignedIn(loadedUserId_)) {
+    } else if (list) {
         lists().signatures = AppSettings::localSignatures(loadedUserId_).mergeWithAccount(*list);
         tableView->reloadData();
     }
