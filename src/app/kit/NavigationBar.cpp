@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace inkvane {
@@ -36,7 +37,13 @@ NavigationBar::NavigationBar(QWidget* parent)
     backButton_->setObjectName(QStringLiteral("bBack"));
     backButton_->setIcon(ImageAssets::tintedIcon(QStringLiteral("chevron.left"), Palette::navy()));
     backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    backButton_->setShortcut(QKeySequence::Back);
+    // A shortcut of its own: the button's text, set per screen, would
+    // replace a shortcut given to the button with the text's mnemonic.
+    auto* backShortcut = new QShortcut(QKeySequence::Back, this);
+    connect(backShortcut, &QShortcut::activated, this, [this] {
+        if (backButton_->isVisible() && backButton_->isEnabled())
+            backButton_->animateClick();
+    });
     backButton_->setToolTip(tr("Back (%1)").arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
     backButton_->setCursor(Qt::PointingHandCursor);
     connect(backButton_, &QToolButton::clicked, this, &NavigationBar::backRequested);
