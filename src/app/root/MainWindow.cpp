@@ -3,6 +3,7 @@
 #include "app/kit/AppSettings.h"
 #include "app/kit/BundleVersions.h"
 #include "app/kit/ImageAssets.h"
+#include "app/kit/NavigationBar.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/shell/RateQueryViewController.h"
 #include "app/shell/RatingOffer.h"
@@ -35,8 +36,7 @@ QString keyboardShortcutsText(QMenuBar* menus)
                              + item->text().remove(QLatin1Char('&'));
         }
     }
-    const QKeySequence back(QKeySequence::Back);
-    lines << back.toString(QKeySequence::NativeText) + MainWindow::tr(": Back to the list")
+    lines << NavigationBar::backKeys().toString(QKeySequence::NativeText) + MainWindow::tr(": Back to the list")
           << MainWindow::tr("Up, Down: Move between signatures")
           << MainWindow::tr("Enter: Open the selected signature")
           << MainWindow::tr("Delete: Delete the selected signature (asks first)")
