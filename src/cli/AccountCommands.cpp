@@ -13,6 +13,7 @@
 #include "cloud/FirestoreClient.h"
 #include "cloud/MemoryCredentialStore.h"
 #include "core/FileText.h"
+#include "mailclients/CompanySignatureRefresh.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 
@@ -301,6 +302,48 @@ std::vector<std::string> AccountCommands::storedSignatureIds(const std::string& 
         ids.push_back(name.substr(name.rfind('/') + 1));
     }
     return ids;
+}
+
+int AccountCommands::pullCompanySignature(const std::filesystem::path& directory)
+{
+    loadUserRecord();
+    auto [signature, error] = awaitCompletion<std::optional<Signature>, std::optional<CloudError>>(
+        [&](auto done) { FirebaseManager::shared().getCompanySignature(done); });
+    if (error) {
+        fail("could not read the company signature", *error);
+    }
+    if (!signature) {
+        throw CliError("there is no company signature: an administrator has not chosen its template");
+    }
+    std::filesystem::create_directories(directory);
+    writeSignatureFile(directory, *signature, out_, err_);
+    return 0;
+}
+
+int AccountCommands::refreshCompanySignature()
+{
+    loadUserRecord();
+    const auto [reports, error] =
+        awaitCompletion<std::vector<SignatureInstallations::Report>, std::optional<CloudError>>(
+            [&](auto done) { CompanySignatureRefresh::run(done); });
+    if (error) {
+        fail("could not read the company signature", *error);
+    }
+    int status = 0;
+    for (const SignatureInstallations::Report& report : reports) {
+        if (report.error) {
+            err_ << "inkvane-cli: " << SignatureInstallations::describe(report.installation) << ": " << *report.error
+                 << '\n';
+            status = 1;
+        } else {
+            out_ << "Refreshed the company signature in " << SignatureInstallations::describe(report.installation)
+                 << ".\n";
+        }
+    }
+    if (reports.empty()) {
+        out_ << "The company signature is installed nowhere, or there is none.\n";
+    }
+    return status;
 }
 
 }  // namespace inkvane

@@ -36,6 +36,11 @@ public:
     int pushSignatures(const std::vector<std::filesystem::path>& files);
     int pullTemplates(const std::filesystem::path& directory);
     int uploadImage(const std::filesystem::path& image);
+    // Writes the member's company signature (the company's template filled
+    // with their details) to DIR/company-signature.json.
+    int pullCompanySignature(const std::filesystem::path& directory);
+    // Installs the company signature again wherever it is installed.
+    int refreshCompanySignature();
     // Deletes the signed-in account with its images, signatures and user
     // record, printing each.
     int deleteAccount();

@@ -1,6 +1,7 @@
 #include "cli/CliApplication.h"
 
 #include "cli/CliError.h"
+#include "cli/MailMerge.h"
 #include "cli/RecordCommands.h"
 #include "cli/SignatureFile.h"
 #include "core/AppConfig.h"
@@ -63,6 +64,11 @@ std::string CliApplication::usage()
            "  render -o DIR FILE...    render many files, one NAME.html each in DIR\n"
            "  render --email-safe ...  the same in the form for mail programs: the layout\n"
            "                           also on every element, so it holds without <style>\n"
+           "  render --fill PEOPLE.csv TEMPLATE.json -o DIR\n"
+           "                           mail merge: fill the template's {{Field}} fields for\n"
+           "                           each person of the list (a header line naming the\n"
+           "                           fields, E-mail among them), EMAIL.json and EMAIL.html\n"
+           "                           each in DIR\n"
            "  validate FILE...         check each file; prints OK or the problem, one line each\n"
            "  check FILE [--for installed|html|mail|formatted] [--json]\n"
            "                           what the major mail clients (Gmail, Outlook, Apple Mail,\n"
@@ -87,6 +93,10 @@ std::string CliApplication::usage()
            "  pull DIR                 write the account's signatures to DIR, one ID.json each\n"
            "  push FILE...             store each signature record under its id\n"
            "  templates pull DIR       write the shared templates to DIR\n"
+           "  company pull DIR         write your company signature (the company's template\n"
+           "                           filled with your details) to DIR/company-signature.json\n"
+           "  company refresh          install the company signature again wherever it is\n"
+           "                           installed (the application does it at every start)\n"
            "  upload IMAGE             compress and upload an image, print its public address\n"
            "  account delete --yes     delete the account with its images, signatures and\n"
            "                           user record; prints what it deleted\n"
@@ -94,7 +104,9 @@ std::string CliApplication::usage()
            "Mail clients (the signature becomes an identity's signature; images that\n"
            "recipients could not load from where they are go into the signature):\n"
            "  install thunderbird|evolution SIGNATURE.json [--profile DIR] [--identity EMAIL]\n"
-           "                           install a signature for an identity\n"
+           "          [--fill PEOPLE.csv]\n"
+           "                           install a signature for an identity; with --fill, the\n"
+           "                           template filled with that identity's line of the list\n"
            "  install --list           show the profiles and identities found\n"
            "  uninstall thunderbird|evolution [--profile DIR] [--identity EMAIL]\n"
            "                           remove it and restore what the identity had\n"
@@ -204,6 +216,15 @@ std::optional<int> CliApplication::dispatchAccountCommand(const std::string& com
         }
         return AccountCommands(out_, err_, setUp).pullTemplates(operands[1]);
     }
+    if (command == "company") {
+        if (operands.size() == 2 && operands[0] == "pull") {
+            return AccountCommands(out_, err_, setUp).pullCompanySignature(operands[1]);
+        }
+        if (operands.size() == 1 && operands[0] == "refresh") {
+            return AccountCommands(out_, err_, setUp).refreshCompanySignature();
+        }
+        throw CliError("use company pull DIR or company refresh (see inkvane-cli -h)", 2);
+    }
     if (command == "upload") {
         requireOperands(operands, 1, 1, command);
         return AccountCommands(out_, err_, setUp).uploadImage(operands[0]);
@@ -253,6 +274,24 @@ int CliApplication::runCheck(std::vector<std::string> operands)
     return RecordCommands(out_, err_).check(signature, target, asJson);
 }
 
+// render --fill PEOPLE.csv TEMPLATE.json -o DIR, in any order.
+int CliApplication::runRenderFilled(std::vector<std::string> operands, bool emailSafe)
+{
+    const auto takeOption = [&](const std::string& name) {
+        const auto option = std::find(operands.begin(), operands.end(), name);
+        if (option == operands.end() || option + 1 == operands.end()) {
+            throw CliError("usage: inkvane-cli render --fill PEOPLE.csv TEMPLATE.json -o DIR", 2);
+        }
+        std::string value = *(option + 1);
+        operands.erase(option, option + 2);
+        return value;
+    };
+    const std::string peopleFile = takeOption("--fill");
+    const std::string outputDirectory = takeOption("-o");
+    requireOperands(operands, 1, 1, "render --fill");
+    return RecordCommands(out_, err_).renderFilled(MailMerge(operands[0], peopleFile), outputDirectory, emailSafe);
+}
+
 int CliApplication::runRender(std::vector<std::string> operands)
 {
     RecordCommands records(out_, err_);
@@ -260,6 +299,9 @@ int CliApplication::runRender(std::vector<std::string> operands)
     const bool emailSafe = emailSafeOption != operands.end();
     if (emailSafe) {
         operands.erase(emailSafeOption);
+    }
+    if (std::find(operands.begin(), operands.end(), "--fill") != operands.end()) {
+        return runRenderFilled(std::move(operands), emailSafe);
     }
     if (!operands.empty() && operands[0] == "-o") {
         requireOperands(operands, 3, SIZE_MAX, "render -o");

@@ -26,6 +26,7 @@ public:
 private:
     int dispatch(const std::string& command, const std::vector<std::string>& operands);
     int runRender(std::vector<std::string> operands);
+    int runRenderFilled(std::vector<std::string> operands, bool emailSafe);
     int runCheck(std::vector<std::string> operands);
 #ifdef INKVANE_CLI_ACCOUNTS
     std::optional<int> dispatchAccountCommand(const std::string& command, const std::vector<std::string>& operands);

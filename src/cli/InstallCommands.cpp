@@ -2,6 +2,7 @@
 
 #include "cli/AwaitCompletion.h"
 #include "cli/CliError.h"
+#include "cli/MailMerge.h"
 #include "cli/SignatureFile.h"
 #include "cloud/RecipientReachability.h"
 #include "core/DebugLog.h"
@@ -130,9 +131,16 @@ void InstallCommands::listClient(const MailClientInstaller& client)
 
 int InstallCommands::install(const InstallOptions& options)
 {
-    const Signature signature = SignatureFile::read(*options.signatureFile);
+    std::optional<MailMerge> merge;
+    if (options.peopleFile) {
+        merge.emplace(*options.signatureFile, *options.peopleFile);
+    }
+    Signature signature = merge ? Signature() : SignatureFile::read(*options.signatureFile);
     const std::unique_ptr<MailClientInstaller> client = clientNamed(options.client);
     const auto [profile, identity] = target(*client, options);
+    if (merge) {
+        signature = merge->signatureFor(merge->person(identity.address));
+    }
     const bool embeds = !RecipientReachability::unreachableImages(signature).isEmpty();
     if (embeds) {
         try {

@@ -7,7 +7,8 @@ namespace inkvane {
 std::string InstallOptions::usage(const std::string& command)
 {
     return command == "install"
-        ? "usage: inkvane-cli install thunderbird|evolution SIGNATURE.json [--profile DIR] [--identity EMAIL], "
+        ? "usage: inkvane-cli install thunderbird|evolution SIGNATURE.json [--profile DIR] [--identity EMAIL] "
+          "[--fill PEOPLE.csv], "
           "or inkvane-cli install --list"
         : "usage: inkvane-cli uninstall thunderbird|evolution [--profile DIR] [--identity EMAIL]";
 }
@@ -22,7 +23,8 @@ InstallOptions InstallOptions::parse(const std::string& command, const std::vect
     std::vector<std::string> positional;
     for (std::size_t position = 0; position < operands.size(); ++position) {
         const std::string& word = operands[position];
-        if (word != "--profile" && word != "--identity") {
+        const bool fill = command == "install" && word == "--fill";
+        if (word != "--profile" && word != "--identity" && !fill) {
             positional.push_back(word);
             continue;
         }
@@ -31,6 +33,8 @@ InstallOptions InstallOptions::parse(const std::string& command, const std::vect
         }
         if (word == "--profile") {
             options.profile = operands[++position];
+        } else if (fill) {
+            options.peopleFile = operands[++position];
         } else {
             options.identity = operands[++position];
         }

@@ -1,6 +1,7 @@
 #include "cli/RecordCommands.h"
 
 #include "cli/CliError.h"
+#include "cli/MailMerge.h"
 #include "cli/SignatureFile.h"
 #include "core/AppConfig.h"
 #include "core/FileText.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <thread>
 
@@ -76,10 +78,68 @@ std::vector<std::filesystem::path> plannedOutputs(const std::filesystem::path& o
     return targets;
 }
 
+std::string documentOf(const Signature& signature, bool emailSafe)
+{
+    return emailSafe ? HtmlGenerator::generateEmailSafeHtml(signature) : HtmlGenerator::generateHtml(signature);
+}
+
 std::string documentOf(const std::filesystem::path& file, bool emailSafe)
 {
-    const Signature signature = SignatureFile::read(file);
-    return emailSafe ? HtmlGenerator::generateEmailSafeHtml(signature) : HtmlGenerator::generateHtml(signature);
+    return documentOf(SignatureFile::read(file), emailSafe);
+}
+
+void requireDirectory(const std::filesystem::path& directory)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        throw CliError("not a directory: " + directory.string());
+    }
+}
+
+// The files of one person of a merge: their name (the e-mail address, which
+// the people list has checked to be a plain file name) and contents.
+struct MergedFile {
+    std::filesystem::path path;
+    std::string contents;
+};
+
+// Refuses, before anything is written, a merge whose output would replace
+// the template or the people list.
+void refuseOverwritingInputs(const MailMerge& merge, const std::filesystem::path& outputDirectory)
+{
+    std::set<std::pair<dev_t, ino_t>> inputs;
+    for (const auto& input : merge.inputFiles()) {
+        if (const auto identity = input == "-" ? std::nullopt : fileIdentity(input)) {
+            inputs.insert(*identity);
+        }
+    }
+    for (const PersonDetails& person : merge.people().people) {
+        for (const char* extension : {".json", ".html"}) {
+            const std::filesystem::path target = outputDirectory / (person.email + extension);
+            if (const auto identity = fileIdentity(target); identity && inputs.contains(*identity)) {
+                throw CliError("the signature of " + person.email + " would overwrite the input " + target.string()
+                                   + "; nothing was written",
+                               2);
+            }
+        }
+    }
+}
+
+std::vector<MergedFile> mergedFiles(const MailMerge& merge, const std::filesystem::path& outputDirectory,
+                                    bool emailSafe)
+{
+    std::vector<MergedFile> files;
+    for (const PersonDetails& person : merge.people().people) {
+        const Signature signature = merge.signatureFor(person);
+        try {
+            files.push_back({outputDirectory / (person.email + ".json"),
+                             SignatureEncoder::toJsonText(signature, true) + "\n"});
+        } catch (const EncodingError& error) {
+            throw CliError(person.email + ": " + error.what());
+        }
+        files.push_back({outputDirectory / (person.email + ".html"), documentOf(signature, emailSafe)});
+    }
+    return files;
 }
 
 // Renders one file to `target`; returns the problem, or an empty text.
@@ -104,10 +164,7 @@ int RecordCommands::render(const std::filesystem::path& file, bool emailSafe)
 int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
                                const std::vector<std::filesystem::path>& files, bool emailSafe)
 {
-    std::error_code error;
-    if (!std::filesystem::is_directory(outputDirectory, error)) {
-        throw CliError("not a directory: " + outputDirectory.string());
-    }
+    requireDirectory(outputDirectory);
     const std::vector<std::filesystem::path> targets = plannedOutputs(outputDirectory, files);
     std::vector<std::string> problems(files.size());
     std::atomic<std::size_t> nextFile{0};
@@ -132,6 +189,28 @@ int RecordCommands::renderMany(const std::filesystem::path& outputDirectory,
         }
     }
     return status;
+}
+
+// Every person's signature is made before the first file is written, so
+// that a list or template that cannot be merged leaves nothing behind.
+int RecordCommands::renderFilled(const MailMerge& merge, const std::filesystem::path& outputDirectory,
+                                 bool emailSafe)
+{
+    requireDirectory(outputDirectory);
+    refuseOverwritingInputs(merge, outputDirectory);
+    for (const MergedFile& file : mergedFiles(merge, outputDirectory, emailSafe)) {
+        FileText::writeAtomically(file.path, file.contents);
+    }
+    for (const PersonDetails& person : merge.people().people) {
+        const std::vector<std::string> missing = merge.missingFields(person);
+        for (const std::string& field : missing) {
+            out_ << person.email << ": no " << field << ", so what shows it was left out\n";
+        }
+    }
+    const std::size_t count = merge.people().people.size();
+    out_ << "Wrote the signature" << (count == 1 ? " of 1 person" : "s of " + std::to_string(count) + " people")
+         << " to " << outputDirectory.string() << ".\n";
+    return 0;
 }
 
 // Installed copies and copies for mail are the email-safe form; a

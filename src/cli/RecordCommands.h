@@ -9,6 +9,8 @@
 
 namespace inkvane {
 
+class MailMerge;
+
 // The offline commands of inkvane-cli: they read, check and render
 // signature records without any account.
 class RecordCommands {
@@ -20,6 +22,9 @@ public:
     int render(const std::filesystem::path& file, bool emailSafe);
     int renderMany(const std::filesystem::path& outputDirectory, const std::vector<std::filesystem::path>& files,
                    bool emailSafe);
+    // One signature per person of the people list: EMAIL.json and
+    // EMAIL.html in `outputDirectory`.
+    int renderFilled(const MailMerge& merge, const std::filesystem::path& outputDirectory, bool emailSafe);
     // The compatibility report of the HTML that goes out in one of the ways
     // `CheckTarget` names; 1 when something breaks for a major client.
     enum class CheckTarget { installed, html, mail, formatted };

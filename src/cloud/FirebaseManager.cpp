@@ -8,7 +8,9 @@
 #include "cloud/FirestoreClient.h"
 #include "cloud/JsonAnswer.h"
 #include "core/DebugLog.h"
+#include "model/CompanySignature.h"
 #include "model/FirestoreValueCodec.h"
+#include "model/PeopleCsv.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
 #include "model/SignatureLists.h"
@@ -28,14 +30,50 @@ std::string signaturesPath(const std::string& userId) { return userPath(userId) 
 
 std::string describe(const CloudError& error) { return error.localizedDescription().toStdString(); }
 
-std::optional<Signature> signatureFrom(const json& document)
+std::optional<Signature> signatureFromFields(const json& fields)
 {
     try {
-        const auto record = FirestoreValueCodec::fromFields(JsonAnswer::object(document, "fields"));
-        return SignatureDecoder::decode(record.dump());
+        return SignatureDecoder::decode(FirestoreValueCodec::fromFields(fields).dump());
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<Signature> signatureFrom(const json& document)
+{
+    try {
+        return signatureFromFields(JsonAnswer::object(document, "fields"));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The template id of the company signature's mark, when it names one.
+std::optional<std::string> markedTemplateId(const json& fields)
+{
+    const json mark = fields.value(CompanySignature::templateIdField, json::object());
+    const auto id = mark.find("stringValue");
+    if (id == mark.end() || !id->is_string() || id->get<std::string>().empty()
+        || id->get<std::string>().find('/') != std::string::npos) {
+        return std::nullopt;
+    }
+    return id->get<std::string>();
+}
+
+// The details with the account's address for the e-mail field, when the
+// template uses one that the member left empty.
+FieldValues detailsWithAccountEmail(FieldValues details, const Signature& templateSignature)
+{
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    if (!account || account->email.isEmpty()) {
+        return details;
+    }
+    for (const std::string& name : SignatureFields::namesIn(templateSignature)) {
+        if (PeopleCsv::isEmailField(name) && !SignatureFields::filledText("{{" + name + "}}", details)) {
+            details[name] = account->email.toStdString();
+        }
+    }
+    return details;
 }
 
 // The document id is the last component of the document's resource name.
@@ -212,6 +250,54 @@ void FirebaseManager::getTemplateSignatures(SignaturesCompletion completion)
         return;
     }
     listSignatures(templatesCollection, std::move(completion));
+}
+
+void FirebaseManager::getCompanySignature(SignatureCompletion completion)
+{
+    if (!currentUser) {
+        return;
+    }
+    firestore_->getDocument(CompanySignature::documentPath, [this, completion = std::move(completion)](
+                                                                std::optional<json> fields,
+                                                                std::optional<CloudError> error) {
+        if (error) {
+            completion(std::nullopt, error->isNotFound() ? std::nullopt : std::move(error));
+            return;
+        }
+        const auto templateId = markedTemplateId(*fields);
+        if (!templateId) {
+            completion(std::nullopt, std::nullopt);
+            return;
+        }
+        fillCompanyTemplate(*templateId, completion);
+    });
+}
+
+void FirebaseManager::fillCompanyTemplate(const std::string& templateId, SignatureCompletion completion)
+{
+    firestore_->getDocument(std::string(templatesCollection) + "/" + templateId,
+                            [this, completion = std::move(completion)](std::optional<json> fields,
+                                                                       std::optional<CloudError> error) {
+                                if (error) {
+                                    completion(std::nullopt, error->isNotFound() ? std::nullopt : std::move(error));
+                                    return;
+                                }
+                                if (!currentUser) {
+                                    completion(std::nullopt, std::nullopt);
+                                    return;
+                                }
+                                const auto templateSignature = signatureFromFields(*fields);
+                                if (!templateSignature) {
+                                    completion(std::nullopt,
+                                               CloudError::local(QStringLiteral("DATA_LOSS"),
+                                                                 QStringLiteral("The company signature's template "
+                                                                                "is not a signature.")));
+                                    return;
+                                }
+                                const FieldValues details =
+                                    detailsWithAccountEmail(currentUser->details, *templateSignature);
+                                completion(CompanySignature::forMember(*templateSignature, details), std::nullopt);
+                            });
 }
 
 void FirebaseManager::listSignatures(const std::string& collectionPath, SignaturesCompletion completion)

@@ -28,6 +28,7 @@ class FirebaseManager {
 public:
     using UserCompletion = std::function<void(std::optional<FirebaseUser>, std::optional<CloudError>)>;
     using SignaturesCompletion = std::function<void(std::optional<std::vector<Signature>>, std::optional<CloudError>)>;
+    using SignatureCompletion = std::function<void(std::optional<Signature>, std::optional<CloudError>)>;
 
     static FirebaseManager& shared();
 
@@ -49,6 +50,11 @@ public:
     void updateUserFields(const nlohmann::json& fields, ErrorCompletion completion);
     void getSignatures(SignaturesCompletion completion);
     void getTemplateSignatures(SignaturesCompletion completion);
+    // The member's company signature: the template an administrator marked
+    // as the company's, filled with the current user's details (and, for an
+    // e-mail field they leave empty, the account's address). Reports none
+    // and no error when no template is marked or the marked one is gone.
+    void getCompanySignature(SignatureCompletion completion);
     void addEmailSignature(const Signature& signature, ErrorCompletion completion);
     void deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion);
     void addTemplateSignature(const Signature& signature, ErrorCompletion completion);
@@ -86,6 +92,7 @@ private:
     void adoptUserDocument(std::optional<nlohmann::json> fields, std::optional<CloudError> error,
                            const UserCompletion& completion);
     void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
+    void fillCompanyTemplate(const std::string& templateId, SignatureCompletion completion);
     void writeSignature(const std::string& collectionPath, const Signature& signature, ErrorCompletion completion);
     void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);
     void deleteImageFiles(const std::string& userId, ErrorCompletion then);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/SignatureFields.h"
+
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -29,6 +31,9 @@ struct FirebaseUser {
     std::optional<bool> customerSupport;
     std::optional<std::string> fcmToken;
     std::optional<TimePoint> createdDate;
+    // The member's details: the values of the company signature's fields,
+    // the map `details` of the document (text values only).
+    FieldValues details;
 
     // The smallest slot, counting from 1, that no upload uses yet (and that
     // is not one of `alsoTaken`).

@@ -1,5 +1,6 @@
 #include "cloud/FirebaseUserDocument.h"
 
+#include "model/CompanySignature.h"
 #include "model/DecodingError.h"
 #include "model/FirestoreValueCodec.h"
 
@@ -76,6 +77,25 @@ std::string rfc3339Text(FirebaseUser::TimePoint moment)
     return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
 }
 
+// The text values of the `details` map; anything else in it, or a
+// `details` that is no map, is passed over rather than locking the account
+// out of its record.
+FieldValues detailsFrom(const json& fields)
+{
+    FieldValues details;
+    const auto found = fields.find(CompanySignature::detailsField);
+    if (found == fields.end() || !found->contains("mapValue")) {
+        return details;
+    }
+    const json values = (*found)["mapValue"].value("fields", json::object());
+    for (const auto& [name, value] : values.items()) {
+        if (const auto text = value.find("stringValue"); text != value.end() && text->is_string()) {
+            details[name] = text->get<std::string>();
+        }
+    }
+    return details;
+}
+
 }  // namespace
 
 json FirebaseUserDocument::toFields(const FirebaseUser& user)
@@ -92,6 +112,9 @@ json FirebaseUserDocument::toFields(const FirebaseUser& user)
     }
     if (user.fcmToken) {
         record["fcmToken"] = *user.fcmToken;
+    }
+    if (!user.details.empty()) {
+        record[CompanySignature::detailsField] = user.details;
     }
     auto fields = FirestoreValueCodec::toFields(record);
     if (user.createdDate) {
@@ -116,6 +139,7 @@ FirebaseUser FirebaseUserDocument::fromFields(const json& fields)
     if (const auto created = optionalValue<std::string>(fields, "createdDate", "timestampValue")) {
         user.createdDate = timePointFrom(*created);
     }
+    user.details = detailsFrom(fields);
     return user;
 }
 

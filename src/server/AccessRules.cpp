@@ -1,5 +1,6 @@
 #include "server/AccessRules.h"
 
+#include "model/CompanySignature.h"
 #include "server/DocumentStore.h"
 
 namespace inkvane {
@@ -7,6 +8,7 @@ namespace {
 
 const std::string usersCollection = "users";
 const std::string templatesCollection = "signatureTemplates";
+const std::string companyCollection = "company";
 const std::string iconsFolder = "icons/";
 
 bool hasAdminFlag(const nlohmann::json& fields)
@@ -31,7 +33,13 @@ bool AccessRules::canRead(const AuthContext& auth, const DocumentName& name)
     if (ownsUserTree(auth, name)) {
         return true;
     }
-    return auth.isSignedIn() && !name.isRoot() && name.segments()[0] == templatesCollection;
+    return auth.isSignedIn() && !name.isRoot()
+        && (name.segments()[0] == templatesCollection || name.segments()[0] == companyCollection);
+}
+
+bool AccessRules::isAdministered(const DocumentName& name)
+{
+    return name.segments()[0] == templatesCollection || name.path() == CompanySignature::documentPath;
 }
 
 bool AccessRules::canWrite(Connection& connection, const AuthContext& auth, const DocumentName& name,
@@ -43,13 +51,13 @@ bool AccessRules::canWrite(Connection& connection, const AuthContext& auth, cons
     if (ownsUserTree(auth, name)) {
         return name.segments().size() != 2 || !raisesAdmin(before, fieldsAfter);
     }
-    return name.segments()[0] == templatesCollection && isAdmin(connection, auth.uid());
+    return isAdministered(name) && isAdmin(connection, auth.uid());
 }
 
 bool AccessRules::mayWrite(const AuthContext& auth, const DocumentName& name)
 {
     return name.isDocument() && auth.isSignedIn()
-        && (ownsUserTree(auth, name) || name.segments()[0] == templatesCollection);
+        && (ownsUserTree(auth, name) || isAdministered(name));
 }
 
 bool AccessRules::raisesAdmin(const StoredDocument* before, const nlohmann::json* fieldsAfter)

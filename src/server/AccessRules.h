@@ -17,7 +17,8 @@ struct StoredDocument;
 //  - users/<uid> and everything below it: only that account; the account
 //    cannot make itself an administrator (its `admin` field can be cleared
 //    but not set to true by a client);
-//  - signatureTemplates: read by any signed-in account, written only by
+//  - signatureTemplates, and company/signature (which of them is the
+//    company's signature): read by any signed-in account, written only by
 //    accounts whose user document has `admin` true;
 //  - storage users/<uid>/...: read, written, listed and deleted only by
 //    that account; icons/...: read and listed by signed-in accounts, written
@@ -44,6 +45,8 @@ public:
 
 private:
     static bool ownsUserTree(const AuthContext& auth, const DocumentName& name);
+    // The shared documents that only administrators write.
+    static bool isAdministered(const DocumentName& name);
     static bool raisesAdmin(const StoredDocument* before, const nlohmann::json* fieldsAfter);
 };
 

@@ -1,17 +1,35 @@
 #include "server/AdminTasks.h"
 
 #include "core/FileText.h"
+#include "model/CompanySignature.h"
 #include "server/ApiError.h"
 #include "server/FieldPath.h"
 #include "server/ServerContext.h"
 #include "server/StorageObjectName.h"
 #include "server/TimeText.h"
 #include "server/UploadLimit.h"
+#include "server/UserDocument.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 namespace inkvane {
+namespace {
+
+// The administration commands write as the server itself, past the rules.
+const auto allowAll = [](Connection&, const DocumentWrite&, const StoredDocument*, const nlohmann::json*) {};
+
+}  // namespace
+
+bool AdminTasks::templateExists(const std::string& templateId)
+{
+    try {
+        const DocumentName name = DocumentName::parse("signatureTemplates/" + templateId);
+        return name.isDocument() && name.segments().size() == 2 && m_context.documents.get(name.path());
+    } catch (const ApiError&) {
+        return false;
+    }
+}
 
 AdminTasks::AdminTasks(ServerContext& context)
     : m_context(context)
@@ -24,21 +42,46 @@ std::string AdminTasks::grantAdmin(const std::string& email)
     if (!account) {
         throw std::runtime_error("no account has the e-mail address " + email);
     }
-    const DocumentName userDocument = DocumentName::parse("users/" + account->uid);
+    const DocumentName userDocument = DocumentName::parse(UserDocument::pathOf(account->uid));
     const auto existing = m_context.documents.get(userDocument.path());
     DocumentWrite write;
     write.name = userDocument;
-    write.fields = {{"admin", {{"booleanValue", true}}}};
+    write.fields = existing ? nlohmann::json::object() : UserDocument::newAccountFields(account->uid);
+    write.fields["admin"] = {{"booleanValue", true}};
     if (existing) {
         write.updateMask = std::vector<FieldPath>{FieldPath::parse("admin")};
-    } else {
-        write.fields["id"] = {{"stringValue", account->uid}};
-        write.fields["imageUploadDetails"] = {{"arrayValue", nlohmann::json::object()}};
-        write.fields["createdDate"] = {{"timestampValue", TimeText::rfc3339(TimeText::nowMicros())}};
     }
-    const auto allowAll = [](Connection&, const DocumentWrite&, const StoredDocument*, const nlohmann::json*) {};
     m_context.documents.commit({write}, allowAll, TimeText::nowMicros());
     return account->uid;
+}
+
+void AdminTasks::setCompanySignature(const std::string& templateId)
+{
+    if (!templateExists(templateId)) {
+        throw std::runtime_error("there is no template with the id " + templateId);
+    }
+    DocumentWrite write;
+    write.name = DocumentName::parse(CompanySignature::documentPath);
+    write.fields = {{CompanySignature::templateIdField, {{"stringValue", templateId}}}};
+    m_context.documents.commit({write}, allowAll, TimeText::nowMicros());
+}
+
+void AdminTasks::clearCompanySignature()
+{
+    DocumentWrite write;
+    write.kind = DocumentWrite::Kind::Delete;
+    write.name = DocumentName::parse(CompanySignature::documentPath);
+    m_context.documents.commit({write}, allowAll, TimeText::nowMicros());
+}
+
+std::optional<std::string> AdminTasks::companySignature()
+{
+    const auto mark = m_context.documents.get(CompanySignature::documentPath);
+    if (!mark) {
+        return std::nullopt;
+    }
+    const nlohmann::json id = mark->fields().value(CompanySignature::templateIdField, nlohmann::json::object());
+    return id.contains("stringValue") ? std::optional(id["stringValue"].get<std::string>()) : std::nullopt;
 }
 
 AdminTasks::ImportResult AdminTasks::importIcons(const std::filesystem::path& folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,17 @@ public:
     // Stores every image file directly in `folder` as icons/<file name>.
     ImportResult importIcons(const std::filesystem::path& folder);
 
+    // Marks the template signatureTemplates/<templateId> as the company's
+    // signature; raises std::runtime_error when there is no such template.
+    void setCompanySignature(const std::string& templateId);
+    // Takes the mark away: members get no company signature.
+    void clearCompanySignature();
+    // The id of the template marked as the company's signature, if any.
+    std::optional<std::string> companySignature();
+
 private:
+    bool templateExists(const std::string& templateId);
+
     ServerContext& m_context;
 };
 

@@ -114,6 +114,9 @@ void AuthEndpoints::handle(HttpExchange& exchange, std::string_view action)
 json AuthEndpoints::session(const Account& account, const std::string& kind)
 {
     m_context.accounts.recordSignIn(account.uid);
+    if (account.email) {
+        m_context.people.giveAwaitedDetails(account.uid, *account.email);
+    }
     const auto claims = m_context.signer.claimsFor(account.uid, account.email.value_or(""), account.emailVerified,
                                                    account.signInProvider(), TimeText::nowSeconds(),
                                                    account.validSinceSeconds);
@@ -371,7 +374,13 @@ json AuthEndpoints::lookup(const json& request)
 json AuthEndpoints::deleteAccount(const json& request)
 {
     const Account account = accountOfIdToken(request);
-    const auto removed = AccountDeletion(m_context.database, m_context.accounts, m_context.files).remove(account.uid);
+    AccountDeletion deletion(m_context.database, m_context.accounts, m_context.files);
+    if (!m_context.options.accountDeletionTakesData) {
+        deletion.removeAccountOnly(account.uid);
+        debugLog("Deleted account " + account.uid + " alone");
+        return {{"kind", "identitytoolkit#DeleteAccountResponse"}};
+    }
+    const auto removed = deletion.remove(account.uid);
     debugLog("Deleted account " + account.uid + " with " + std::to_string(removed.documents) + " documents and "
              + std::to_string(removed.files) + " files");
     return {{"kind", "identitytoolkit#DeleteAccountResponse"}};

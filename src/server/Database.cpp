@@ -17,6 +17,8 @@ namespace {
 // documents and objects. `seeded` remembers what the starter content seeder
 // wrote ("objects/<name>" with the object's generation, "documents/<path>"
 // with the document's update time) and `seed_stamp` what it last seeded.
+// `awaited_details` holds imported details (a `details` map value) of
+// addresses that have no account yet.
 constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS accounts (
     uid TEXT PRIMARY KEY,
@@ -65,6 +67,10 @@ CREATE TABLE IF NOT EXISTS objects (
 CREATE TABLE IF NOT EXISTS seeded (
     name TEXT PRIMARY KEY,
     version INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS awaited_details (
+    email TEXT PRIMARY KEY,
+    fields TEXT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS seed_stamp (
     only_row INTEGER PRIMARY KEY CHECK (only_row = 1),

@@ -60,6 +60,9 @@ public:
     // Applies the writes in one transaction at one commit time.
     std::vector<WriteOutcome> commit(const std::vector<DocumentWrite>& writes, const Authoriser& authorise,
                                      std::int64_t commitTime);
+    // One write within the caller's transaction.
+    WriteOutcome apply(Connection& connection, const DocumentWrite& write, const Authoriser& authorise,
+                       std::int64_t commitTime);
 
     static std::optional<StoredDocument> find(Connection& connection, const std::string& path);
     // Removes the document at `path` and every document below it, within the
@@ -72,8 +75,6 @@ public:
     const std::string& root() const { return m_root; }
 
 private:
-    WriteOutcome apply(Connection& connection, const DocumentWrite& write, const Authoriser& authorise,
-                       std::int64_t commitTime);
     void checkPrecondition(const DocumentWrite& write, const std::optional<StoredDocument>& before) const;
 
     Database& m_database;

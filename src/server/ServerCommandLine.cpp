@@ -3,6 +3,7 @@
 #include "core/DataPaths.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "model/PeopleCsv.h"
 #include "core/ProjectVersion.h"
 #include "server/AdminTasks.h"
 #include "server/DataFolderOwner.h"
@@ -17,7 +18,6 @@
 #include <map>
 #include <stdexcept>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace inkvane {
@@ -54,6 +54,8 @@ void ServerCommandLine::printUsage(std::ostream& out)
            "       inkvane-server admin grant EMAIL [options]\n"
            "       inkvane-server icons import DIR [options]\n"
            "       inkvane-server seed [options]\n"
+           "       inkvane-server people import FILE.csv|export [options]\n"
+           "       inkvane-server company set TEMPLATE_ID|clear|show [options]\n"
            "\n"
            "Commands:\n"
            "  serve                   serve accounts, documents and files (the default)\n"
@@ -62,6 +64,15 @@ void ServerCommandLine::printUsage(std::ostream& out)
            "  seed                    store the default icons, placeholder images and starter\n"
            "                          templates, addressed at the public URL; run it again\n"
            "                          after an upgrade (what an administrator published stays)\n"
+           "  people import FILE.csv  store the details (the company signature's field values)\n"
+           "                          of many people: a header line naming the fields, E-mail\n"
+           "                          among them, then one line per person; addresses without\n"
+           "                          an account get theirs when they sign up; all or nothing\n"
+           "  people export           print every account's details in that form\n"
+           "  company set TEMPLATE_ID make the template with that id the company's signature,\n"
+           "                          which every member gets filled with their own details\n"
+           "  company clear           no company signature any more\n"
+           "  company show            print the id of the company signature's template\n"
            "\n"
            "Options:\n"
            "  --data DIR              where everything is stored (default: "
@@ -198,6 +209,15 @@ int ServerCommandLine::run(int argc, char** argv)
         if (command.size() == 1 && command[0] == "seed") {
             return seed(invocation.options);
         }
+        if (!command.empty() && command[0] == "people") {
+            return people(invocation.options, command);
+        }
+        if (!command.empty() && command[0] == "company") {
+            return company(invocation.options, command);
+        }
+    } catch (const std::invalid_argument& error) {
+        std::cerr << "inkvane-server: " << error.what() << "\nTry 'inkvane-server --help'.\n";
+        return 2;
     } catch (const std::exception& error) {
         std::cerr << "inkvane-server: " << error.what() << "\n";
         return 1;
@@ -209,7 +229,6 @@ int ServerCommandLine::run(int argc, char** argv)
 int ServerCommandLine::serve(const ServerOptions& options, bool quiet)
 {
     DebugLog::setEnabled(!quiet);
-    keepMemorySmall();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -226,17 +245,6 @@ int ServerCommandLine::serve(const ServerOptions& options, bool quiet)
     debugLog("inkvane-server stopping");
     server.stop();
     return 0;
-}
-
-void ServerCommandLine::keepMemorySmall()
-{
-    // glibc gives threads up to eight arenas per core, and each kept the
-    // 19 MiB buffers of the password hashes its threads ran (and its share
-    // of freed memory) for good. Two arenas hold what four hashes at once
-    // need; a fixed mmap threshold, which would return those buffers at
-    // once, made every hash fault its memory in anew and cost a third of
-    // the throughput under the soak.
-    mallopt(M_ARENA_MAX, 2);
 }
 
 int ServerCommandLine::grantAdmin(const ServerOptions& options, const std::string& email)
@@ -262,6 +270,53 @@ int ServerCommandLine::importIcons(const ServerOptions& options, const std::stri
     }
     std::cout << result.imported.size() << " icons imported, " << result.skipped.size() << " skipped.\n";
     return result.skipped.empty() ? 0 : 1;
+}
+
+int ServerCommandLine::people(const ServerOptions& options, const std::vector<std::string>& command)
+{
+    if (command.size() == 2 && command[1] == "export") {
+        ServerContext context(options);
+        std::cout << context.people.exportAll().text();
+        return 0;
+    }
+    if (command.size() != 3 || command[1] != "import") {
+        throw std::invalid_argument("use people import FILE.csv, or people export");
+    }
+    const PeopleCsv list = PeopleCsv::parse(FileText::read(command[2]), command[2]);
+    ServerContext context(options);
+    const auto report = context.people.import(list);
+    for (const std::string& email : report.awaited) {
+        std::cout << email << " has no account yet: the details wait for its sign-up\n";
+    }
+    const auto counted = [](std::size_t count, const char* one, const char* many) {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    };
+    std::cout << "Imported the details of " << counted(list.people.size(), "person", "people") << ": "
+              << counted(report.updated.size(), "account", "accounts") << " updated, " << report.awaited.size()
+              << " waiting for their sign-up.\n";
+    return 0;
+}
+
+int ServerCommandLine::company(const ServerOptions& options, const std::vector<std::string>& command)
+{
+    ServerContext context(options);
+    AdminTasks tasks(context);
+    if (command.size() == 3 && command[1] == "set") {
+        tasks.setCompanySignature(command[2]);
+        std::cout << "The template " << command[2] << " is now the company signature.\n";
+        return 0;
+    }
+    if (command.size() == 2 && command[1] == "clear") {
+        tasks.clearCompanySignature();
+        std::cout << "There is no company signature any more.\n";
+        return 0;
+    }
+    if (command.size() == 2 && command[1] == "show") {
+        const auto templateId = tasks.companySignature();
+        std::cout << (templateId ? *templateId : "There is no company signature.") << '\n';
+        return 0;
+    }
+    throw std::invalid_argument("use company set TEMPLATE_ID, company clear or company show");
 }
 
 int ServerCommandLine::seed(const ServerOptions& options)

@@ -10,7 +10,8 @@
 namespace inkvane {
 
 // The inkvane-server program: `serve` (the default), `admin grant EMAIL`,
-// `icons import DIR` and `seed`, with the options they share.
+// `icons import DIR`, `seed`, `people import FILE`, `people export` and
+// `company set|clear|show`, with the options they share.
 class ServerCommandLine {
 public:
     static int run(int argc, char** argv);
@@ -28,11 +29,11 @@ public:
 
 private:
     static int serve(const ServerOptions& options, bool quiet);
-    // Tunes the allocator of a long-running server process.
-    static void keepMemorySmall();
     static int grantAdmin(const ServerOptions& options, const std::string& email);
     static int importIcons(const ServerOptions& options, const std::string& folder);
     static int seed(const ServerOptions& options);
+    static int people(const ServerOptions& options, const std::vector<std::string>& command);
+    static int company(const ServerOptions& options, const std::vector<std::string>& command);
     static std::filesystem::path defaultDataDirectory();
 };
 

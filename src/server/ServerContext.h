@@ -9,6 +9,7 @@
 #include "server/Mailer.h"
 #include "server/OobCodeOutbox.h"
 #include "server/OwnerKey.h"
+#include "server/PeopleDirectory.h"
 #include "server/RateLimiter.h"
 #include "server/ServerOptions.h"
 #include "server/ServerSecrets.h"
@@ -28,6 +29,7 @@ struct ServerContext {
         , accounts(database)
         , documents(database, DocumentName::rootFor(options.projectId))
         , files(database, options.dataDirectory / "blobs")
+        , people(database, documents)
         , signer(ServerSecrets::loadOrCreate(options.dataDirectory).tokenSigningKey, options.projectId,
                  options.limits.idTokenLifetime)
         , signIns(options.limits)
@@ -49,6 +51,7 @@ struct ServerContext {
     AccountStore accounts;
     DocumentStore documents;
     FileStore files;
+    PeopleDirectory people;
     TokenSigner signer;
     SignInThrottle signIns;
     RateLimiter signUpsByAddress;

@@ -5,7 +5,11 @@
 #include "cloud/JpegCompressor.h"
 #include "mailclients/KeyFile.h"
 #include "mailclients/MozillaPrefsFile.h"
+#include "model/FirestoreValueCodec.h"
+#include "model/PeopleCsv.h"
 #include "model/SignatureEncoder.h"
+#include "server/AdminTasks.h"
+#include "server/ServerContext.h"
 #include "tests/cli/InProcessCli.h"
 #include "tests/cloud/Await.h"
 #include "tests/cloud/TestBackend.h"
@@ -68,6 +72,16 @@ protected:
         return file.string();
     }
 
+    // A people list with Ada's line, and Bo's.
+    std::string people() const
+    {
+        const std::filesystem::path file = home_.path() / "people.csv";
+        FileText::writeAtomically(file, "E-mail,Name,Job Title\n"
+                                        "Ada@Example.com,\"Lovelace, Ada\",Analyst\n"
+                                        "bo@example.com,Bo,\n");
+        return file.string();
+    }
+
     std::string installedInThunderbird(const std::string& key) const
     {
         return MozillaPrefsFile(FileText::read(profile_ / "user.js"))
@@ -114,6 +128,77 @@ TEST_F(InstallCommandsTest, InstallsIntoThunderbirdAndEvolutionInOneStepWithTheL
               "none");
 }
 
+TEST_F(InstallCommandsTest, InstallsTheTemplateFilledWithTheIdentitysLineOfAPeopleList)
+{
+    Signature templateSignature = Signature::makeBlank("https://example.com/logo.png");
+    templateSignature.isTemplateSignature = true;
+    for (const char* text : {"{{Name}}", "{{Job Title}} <{{E-mail}}>"}) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = text;
+        templateSignature.entries.push_back(entry);
+    }
+    const std::filesystem::path file = home_.path() / "template.json";
+    FileText::writeAtomically(file, SignatureEncoder::toJsonText(templateSignature, true));
+
+    const Result result = run({"install", "thunderbird", file.string(), "--fill", people(), "--identity",
+                               "ada@example.com"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string installed = installedInThunderbird("id1");
+    EXPECT_THAT(installed, HasSubstr(">Lovelace, Ada</span>"));
+    EXPECT_THAT(installed, HasSubstr(">Analyst &lt;Ada@Example.com&gt;</span>"));
+    EXPECT_THAT(installed, ::testing::Not(HasSubstr("{{")));
+}
+
+// An administrator publishes a company signature; the member pulls theirs,
+// installs it, and a refresh follows the administrator's change.
+TEST_F(InstallCommandsTest, TheInstalledCompanySignatureFollowsTheAdministratorsTemplate)
+{
+    ServerOptions options;
+    options.dataDirectory = backend_.dataDirectory();
+    ServerContext server(options);
+    const auto publish = [&](const std::string& secondLine) {
+        Signature design = Signature::makeBlank("https://example.com/logo.png");
+        design.id = "T-COMPANY";
+        design.isTemplateSignature = true;
+        for (const std::string& text : {std::string("{{Name}}"), secondLine}) {
+            SignatureEntry entry = SignatureEntry::makeNew();
+            entry.detailText = text;
+            entry.row = static_cast<std::int64_t>(design.entries.size());
+            design.entries.push_back(entry);
+        }
+        DocumentWrite write;
+        write.name = DocumentName::parse("signatureTemplates/T-COMPANY");
+        write.fields = FirestoreValueCodec::toFields(nlohmann::json::parse(SignatureEncoder::toJsonText(design, false)));
+        server.documents.commit({write}, [](auto&, auto&, auto*, auto*) {}, 1);
+    };
+    publish("{{Job Title}}");
+    AdminTasks(server).setCompanySignature("T-COMPANY");
+    server.people.import(PeopleCsv::parse("E-mail,Name,Job Title\nada@example.com,Ada Lovelace,Analyst\n", "people.csv"));
+    const auto [account, error] = testing::await<std::optional<AuthAccount>, Outcome>(
+        [&](auto done) { FirebaseAuthManager::shared().createAccount("ada@example.com", "secret-1", done); });
+    ASSERT_TRUE(account);
+
+    const std::filesystem::path folder = home_.path() / "company";
+    const Result pulled = run({"company", "pull", folder.string()});
+    ASSERT_EQ(pulled.status, 0) << pulled.err;
+    const std::string file = (folder / "company-signature.json").string();
+    EXPECT_EQ(pulled.out, file + "\n");
+    ASSERT_EQ(run({"install", "thunderbird", file, "--identity", "ada@example.com"}).status, 0);
+    EXPECT_THAT(installedInThunderbird("id1"), HasSubstr(">Analyst</span>"));
+
+    publish("{{Job Title}}, {{E-mail}}");
+    const Result refreshed = run({"company", "refresh"});
+    ASSERT_EQ(refreshed.status, 0) << refreshed.err;
+    EXPECT_THAT(refreshed.out, HasSubstr("Refreshed the company signature in Thunderbird (ada@example.com)"));
+    EXPECT_THAT(installedInThunderbird("id1"), HasSubstr(">Analyst, ada@example.com</span>"));
+    EXPECT_THAT(installedInThunderbird("id1"), HasSubstr(">Ada Lovelace</span>"));
+
+    AdminTasks(server).clearCompanySignature();
+    const Result none = run({"company", "pull", folder.string()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_THAT(none.err, HasSubstr("there is no company signature"));
+}
+
 TEST_F(InstallCommandsTest, MistakesGetAClearMessageAndChangeNothing)
 {
     struct Case {
@@ -136,6 +221,11 @@ TEST_F(InstallCommandsTest, MistakesGetAClearMessageAndChangeNothing)
         {{"install", "thunderbird"}, 2, "usage: inkvane-cli install"},
         {{"install", "thunderbird", good, "--identity"}, 2, "usage: inkvane-cli install"},
         {{"uninstall", "thunderbird", "--identity", "ada@example.com"}, 1, "no signature from Inkvane is installed"},
+        {{"install", "thunderbird", good, "--identity", "ada@work.example", "--fill", people()}, 1,
+         "no one with the e-mail address ada@work.example in"},
+        {{"install", "thunderbird", good, "--identity", "ada@example.com", "--fill", file}, 1, "missing.json"},
+        {{"install", "thunderbird", good, "--fill"}, 2, "usage: inkvane-cli install"},
+        {{"uninstall", "thunderbird", "--fill", people()}, 2, "usage: inkvane-cli uninstall"},
     };
     for (const Case& mistake : cases) {
         const Result result = run(mistake.arguments);

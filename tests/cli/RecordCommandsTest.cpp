@@ -1,6 +1,7 @@
 #include "cli/CliApplication.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
+#include "model/SignatureEncoder.h"
 #include "render/HtmlGenerator.h"
 #include "tests/support/CommaDecimalLocale.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -175,6 +176,107 @@ TEST_F(RecordCommandsTest, RenderManyRefusesClashesBeforeWritingAnything)
     }
     EXPECT_EQ(FileText::read(page), record) << "an input was overwritten";
     EXPECT_EQ(runCli({"render", "-o", output.string(), first, sameNameA}).status, 0);
+}
+
+// A template whose entries hold fields, and a people list for it.
+class MailMergeTest : public RecordCommandsTest {
+protected:
+    MailMergeTest()
+    {
+        Signature signature = SignatureDecoder::decode(FileText::read(example));
+        signature.isTemplateSignature = true;
+        signature.entries.clear();
+        for (const auto& [text, url] : {std::pair("{{Name}}", ""), std::pair("Phone: {{Phone}}", "{{Phone}}"),
+                                        std::pair("{{E-mail}}", "mailto:{{E-mail}}")}) {
+            SignatureEntry entry = SignatureEntry::makeNew();
+            entry.detailText = text;
+            entry.url = url;
+            entry.row = static_cast<std::int64_t>(signature.entries.size());
+            signature.entries.push_back(entry);
+        }
+        templateFile = write("template.json", SignatureEncoder::toJsonText(signature, true)).string();
+        fs::create_directories(output);
+    }
+
+    std::vector<std::string> outputNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(output)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string templateFile;
+    const fs::path output = directory / "out";
+};
+
+TEST_F(MailMergeTest, RenderFillWritesEachPersonsSignatureNamedAfterTheAddress)
+{
+    const std::string people = write("people.csv", "Name,E-mail,Phone\n"
+                                                   "\"Lovelace, Ada\",Ada@Example.com,+44 20 7946 0958\n"
+                                                   "Zo\u00eb <b>,zoe@example.com,\n")
+                                   .string();
+    const Outcome outcome =
+        runBinary("render --fill " + people + " " + templateFile + " -o " + output.string(), "");
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "zoe@example.com: no Phone, so what shows it was left out\n"
+                           "Wrote the signatures of 2 people to " + output.string() + ".\n");
+    EXPECT_EQ(outputNames(), (std::vector<std::string>{"ada@example.com.html", "ada@example.com.json",
+                                                       "zoe@example.com.html", "zoe@example.com.json"}));
+
+    const Signature ada = SignatureDecoder::decode(FileText::read(output / "ada@example.com.json"));
+    EXPECT_FALSE(ada.isTemplateSignature);
+    ASSERT_EQ(ada.entries.size(), 3U);
+    EXPECT_EQ(ada.entries[1].detailText, "Phone: +44 20 7946 0958");
+    EXPECT_EQ(ada.entries[2].url, "mailto:Ada@Example.com");
+    EXPECT_EQ(FileText::read(output / "ada@example.com.html"), HtmlGenerator::generateHtml(ada));
+
+    const Signature zoe = SignatureDecoder::decode(FileText::read(output / "zoe@example.com.json"));
+    ASSERT_EQ(zoe.entries.size(), 2U);
+    EXPECT_THAT(FileText::read(output / "zoe@example.com.html"), HasSubstr(">Zo\u00eb &lt;b&gt;</span>"));
+
+    EXPECT_EQ(runBinary("render --email-safe -o " + output.string() + " --fill " + people + " " + templateFile, "")
+                  .status,
+              0);
+    EXPECT_EQ(FileText::read(output / "ada@example.com.html"), HtmlGenerator::generateEmailSafeHtml(ada));
+}
+
+TEST_F(MailMergeTest, RenderFillWritesNothingWhenTheListOrTemplateCannotBeUsed)
+{
+    struct Case {
+        std::string people;
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const std::string broken = write("broken.json", "{").string();
+    const std::vector<Case> cases{
+        {"Name,E-mail\nAda,ada@example.com\nAda,ADA@example.com\n", "", 1,
+         "people.csv: line 3: ada@example.com is listed twice (also on line 2)"},
+        {"Name,E-mail\nAda,\"ada@example.com\n", "", 1, "people.csv: line 2: a quoted value is never closed"},
+        {"Name,Mail\nAda,ada@example.com\n", "", 1, "people.csv: line 1: the header has no E-mail field"},
+        {"Name,E-mail\n\xff,ada@example.com\n", "", 1, "people.csv is not UTF-8 text"},
+        {"Name,E-mail\nAda,ada@example.com\n", broken, 1, "broken.json"},
+        {"Name,E-mail\nAda,ada@example.com\n", "-o", 2, "wrong number of arguments"},
+    };
+    for (const Case& test : cases) {
+        const std::string people = write("people.csv", test.people).string();
+        const std::string arguments = test.arguments == "-o"
+            ? "render --fill " + people + " " + templateFile + " " + templateFile + " -o " + output.string()
+            : "render --fill " + people + " " + (test.arguments.empty() ? templateFile : test.arguments) + " -o "
+                + output.string();
+        const Outcome outcome = runBinary(arguments, "");
+        EXPECT_EQ(outcome.status, test.status) << test.message;
+        EXPECT_THAT(outcome.err, HasSubstr(test.message));
+        EXPECT_TRUE(outputNames().empty()) << test.message;
+    }
+    EXPECT_EQ(runBinary("render --fill " + write("people.csv", "E-mail\na@example.com\n").string() + " " +
+                            templateFile,
+                        "")
+                  .status,
+              2);
 }
 
 TEST_F(RecordCommandsTest, ValidatePrintsOneLinePerFile)

@@ -1,5 +1,8 @@
 #include "cloud/FirebaseAuthManager.h"
 #include "cloud/FirestoreClient.h"
+#include "model/PeopleCsv.h"
+#include "server/AdminTasks.h"
+#include "server/ServerContext.h"
 #include "tests/cloud/Await.h"
 #include "tests/cloud/FakeStorage.h"
 #include "tests/cloud/LogCapture.h"
@@ -244,6 +247,60 @@ TEST_F(DocumentStoreTest, TemplatesAreReadByAnyoneAndWrittenOnlyByAdministrators
         [&](auto done) { manager.getTemplateSignatures(done); });
     ASSERT_TRUE(templates);
     EXPECT_TRUE(templates->empty());
+}
+
+TEST_F(DocumentStoreTest, CompanySignatureIsTheMarkedTemplateFilledWithTheMembersOwnDetails)
+{
+    ServerOptions options;
+    options.dataDirectory = backend.dataDirectory();
+    ServerContext context(options);
+    const auto companySignature = [&] {
+        return await<std::optional<Signature>, std::optional<CloudError>>(
+            [&](auto done) { manager.getCompanySignature(done); });
+    };
+    signedUpUser("carol@example.com");
+    AdminTasks(context).grantAdmin("carol@example.com");
+    const auto [none, noError] = companySignature();
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(noError) << "no company signature is no failure";
+
+    Signature design = Signature::makeBlank("https://example.com/logo.png");
+    design.id = "T-COMPANY";
+    design.isTemplateSignature = true;
+    for (const char* text : {"{{Name}}", "Phone: {{Phone}}", "{{E-mail}}"}) {
+        SignatureEntry entry = SignatureEntry::makeNew();
+        entry.detailText = text;
+        entry.row = static_cast<std::int64_t>(design.entries.size());
+        design.entries.push_back(entry);
+    }
+    ASSERT_FALSE(std::get<0>(await<Outcome>([&](auto done) { manager.addTemplateSignature(design, done); })));
+    AdminTasks(context).setCompanySignature("T-COMPANY");
+
+    // Ada's details wait for her account; she gets them when she signs up.
+    context.people.import(PeopleCsv::parse("E-mail,Name,Phone\nada@example.com,Ada,\n", "people.csv"));
+    signUp("ada@example.com");
+    ASSERT_TRUE(std::get<0>(fetchUser()));
+    const auto texts = [](const Signature& signature) {
+        std::vector<std::string> all;
+        for (const SignatureEntry& entry : signature.entries) {
+            all.push_back(entry.detailText.value_or(""));
+        }
+        return all;
+    };
+    const auto [mine, error] = companySignature();
+    ASSERT_TRUE(mine) << (error ? error->localizedDescription().toStdString() : "");
+    EXPECT_EQ(mine->id, "company-signature");
+    EXPECT_FALSE(mine->isTemplateSignature);
+    EXPECT_EQ(texts(*mine), (std::vector<std::string>{"Ada", "ada@example.com"}));
+
+    // Her own change of details shows at the next fetch.
+    ASSERT_FALSE(std::get<0>(await<Outcome>([&](auto done) {
+        manager.updateUserFields({{"details", {{"Name", "Ada L."}, {"Phone", "555"}, {"E-mail", "a@work.example"}}}},
+                                 done);
+    })));
+    ASSERT_TRUE(std::get<0>(fetchUser()));
+    EXPECT_EQ(texts(*std::get<0>(companySignature())),
+              (std::vector<std::string>{"Ada L.", "Phone: 555", "a@work.example"}));
 }
 
 TEST_F(DocumentStoreTest, DeletingAMissingSignatureSucceedsAndAFailedListingIsLogged)

@@ -1,4 +1,5 @@
 #include "core/DebugLog.h"
+#include "model/SignatureFields.h"
 #include "render/HtmlGenerator.h"
 
 #include <gmock/gmock.h>
@@ -487,6 +488,34 @@ TEST(HtmlGenerator, LogsTheDocumentsSizeAndDigestButNeverItsContent)
     EXPECT_NE(lines[0], lines[2]);
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("example.com"), std::string::npos) << line;
+}
+
+// A person's values are text in the document: markup shows as typed, and a
+// link they make is kept only when it leads somewhere safe.
+TEST(HtmlGenerator, FilledFieldsStayTextAndMakeOnlySafeLinks)
+{
+    Signature signature = Signature::makeNew({});
+    SignatureEntry name = SignatureEntry::makeNew();
+    name.detailText = "{{Name}}";
+    name.url = "{{Website}}";
+    SignatureEntry phone = SignatureEntry::makeNew();
+    phone.detailText = "{{Phone}}";
+    phone.url = "{{Phone}}";
+    phone.row = 2;
+    signature.entries = {name, phone};
+    const auto html = [&](const FieldValues& values) {
+        return HtmlGenerator::generateHtml(SignatureFields::filled(signature, values));
+    };
+
+    const std::string hostile = html({{"Name", "<img src=x onerror=alert(1)>"},
+                                      {"Website", "javascript:alert(1)"},
+                                      {"Phone", "+1 202 555 0142"}});
+    EXPECT_THAT(hostile, testing::HasSubstr("&lt;img src=x onerror=alert(1)&gt;"));
+    EXPECT_THAT(hostile, testing::Not(testing::HasSubstr("javascript:")));
+    EXPECT_THAT(hostile, testing::HasSubstr("href=\"tel:+1 202 555 0142\""));
+
+    EXPECT_THAT(html({{"Name", "Ada"}, {"Website", "ada.example.com"}, {"Phone", "+1 202 555 0142"}}),
+                testing::HasSubstr("href=\"https://ada.example.com\""));
 }
 
 }  // namespace

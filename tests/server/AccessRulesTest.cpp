@@ -60,6 +60,7 @@ struct World {
         put("users/" + ada.uid, ada.idToken);
         put("users/" + ada.uid + "/signatures/s1", ada.idToken);
         put("signatureTemplates/t1", carol.idToken);
+        put("company/signature", carol.idToken);
         const auto upload = server.send("POST", std::string("/v0/b/") + TestServer::bucket + "/o?name=users%2F" + ada.uid
                                                     + "%2Fimages%2F1.jpeg",
                                         jpegBytes, ada.idToken, {}, "image/jpeg");
@@ -155,6 +156,28 @@ const std::vector<Row>& rows()
         {"DeleteTemplate", [](World&, auto& t) {
              return send("DELETE", TestServer::documentsPath("signatureTemplates/t1"), t); },
          {403, 403, 403, 200, 401}},
+        // The company signature's mark, and a member's details.
+        {"ReadCompanySignature", [](World&, auto& t) {
+             return send("GET", TestServer::documentsPath("company/signature"), t); },
+         {200, 200, 403, 200, 401}},
+        {"WriteCompanySignature", [](World&, auto& t) {
+             return send("PATCH", TestServer::documentsPath("company/signature"), t, someFields().dump()); },
+         {403, 403, 403, 200, 401}},
+        {"DeleteCompanySignature", [](World&, auto& t) {
+             return send("DELETE", TestServer::documentsPath("company/signature"), t); },
+         {403, 403, 403, 200, 401}},
+        {"WriteOtherCompanyDocument", [](World&, auto& t) {
+             return send("PATCH", TestServer::documentsPath("company/other"), t, someFields().dump()); },
+         {403, 403, 403, 403, 401}},
+        {"WriteOwnDetails", [](World&, auto& t) {
+             const json details = {{"fields", {{"details", {{"mapValue", {{"fields", {{"Phone", {{"stringValue",
+                                                                                                   "+1 202 555 0142"}}}}}}}}}}}};
+             return send("PATCH", TestServer::documentsPath(adaPath()) + "?updateMask.fieldPaths=details", t,
+                         details.dump()); },
+         {200, 403, 403, 403, 401}},
+        {"ReadDetails", [](World&, auto& t) {
+             return send("GET", TestServer::documentsPath(adaPath()) + "?mask.fieldPaths=details", t); },
+         {200, 403, 403, 403, 401}},
         // Files in the owner's folder.
         {"UploadImage", [](World&, auto& t) {
              return send("POST", std::string("/v0/b/") + TestServer::bucket + "/o?name=" + adaPath("/images/2.jpeg"), t,

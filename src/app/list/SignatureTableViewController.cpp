@@ -18,6 +18,7 @@
 #include "cloud/FirebaseManager.h"
 #include "core/DebugLog.h"
 #include "core/FileText.h"
+#include "mailclients/CompanySignatureRefresh.h"
 #include "mailclients/MailClientError.h"
 #include "mailclients/SignatureInstallations.h"
 #include "model/SignatureDecoder.h"
@@ -175,6 +176,24 @@ void SignatureTableViewController::loadSignatures()
         if (self)
             QTimer::singleShot(0, self, [self, list, error] { self->receiveSignatures(false, list, error); });
     });
+    refreshCompanySignature();
+}
+
+// At every start and sync the installed copies of the company signature
+// follow the administrator's template and the member's details. Nobody
+// waits for it; a copy that could not be written (its mail client holding
+// the profile) is tried again next time.
+void SignatureTableViewController::refreshCompanySignature()
+{
+    CompanySignatureRefresh::run([](const auto& reports, const auto& error) {
+        if (error)
+            debugLog("The company signature could not be made: " + error->localizedDescription().toStdString());
+        for (const SignatureInstallations::Report& report : reports) {
+            if (report.error)
+                debugLog("The company signature could not be refreshed in "
+                         + SignatureInstallations::describe(report.installation) + ": " + *report.error);
+        }
+    });
 }
 
 // On the user's own computer the profile is always there; a server's
@@ -228,8 +247,11 @@ void SignatureTableViewController::receiveSignatures(bool templates, const std::
     hideLoadingOverlay(nullptr);
     if (error)
         presentOkAlert(QStringLiteral("Error Retrieving Signatures"), error->localizedDescription());
-    if (list) {
-        (templates ? lists().templates : lists().signatures) = *list;
+    if (list && templates) {
+        lists().templates = *list;
+        tableView->reloadData();
+    } else if (list && isStillSignedIn(loadedUserId_)) {
+        lists().signatures = AppSettings::localSignatures(loadedUserId_).mergeWithAccount(*list);
         tableView->reloadData();
     }
     if (unansweredReads_ > 0 && --unansweredReads_ == 0)
@@ -389,6 +411,12 @@ QString SignatureTableViewController::nameOf(const Signature& signature)
     return first == named.end() ? tr("Untitled signature") : QString::fromStdString(*(*first)->detailText).trimmed();
 }
 
+bool SignatureTableViewController::isStillSignedIn(const std::optional<std::string>& userId)
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    return user && userId == user->id;
+}
+
 bool SignatureTableViewController::isAdministrator() const
 {
     const auto& user = FirebaseManager::shared().currentUser;
@@ -458,18 +486,15 @@ void SignatureTableViewController::deleteSignature(const Signature& deleted, boo
     if (uninstall && !uninstallCopies(deleted.id))
         return;
     QPointer<SignatureTableViewController> self(this);
-    const auto removeFromDevice = [self, deleted] {
+    const auto& user = FirebaseManager::shared().currentUser;
+    const std::optional<std::string> owner = user ? std::optional<std::string>(user->id) : std::nullopt;
+    const auto removeFromDevice = [self, deleted, owner] {
         // Copies kept in mail clients stay as they are; nothing updates them now.
         SignatureInstallations installations;
         for (const SignatureInstallation& installation : installations.of(deleted.id))
             installations.forget(installation);
-        LocalSignatureStore local = AppSettings::localSignatures();
-        std::vector<Signature> stored = local.loadLocalSignatures();
-        if (const auto position = LocalSignatureStore::indexOfSignature(stored, deleted)) {
-            stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(*position));
-            local.saveLocalSignatures(stored);
-        }
-        if (self)
+        AppSettings::localSignatures(owner).removeLocalSignature(deleted.id);
+        if (self && isStillSignedIn(owner))
             self->reloadFromLocalList();
     };
     // An id that cannot name a document was never stored in the account:
@@ -511,7 +536,7 @@ void SignatureTableViewController::duplicate(const IndexPath& index)
     const Signature* record = recordAt(index);
     if (!record)
         return;
-    AppSettings::localSignatures().upsertLocalSignature(record->duplicated());
+    AppSettings::localSignatures().storeUnsynced(record->duplicated());
     reloadFromLocalList();
 }
 
@@ -541,7 +566,7 @@ void SignatureTableViewController::signatureSaveDidFinish(const Signature& signa
 {
     QTimer::singleShot(0, this, [this, signature, error] {
         if (!error) {
-            AppSettings::localSignatures().upsertLocalSignature(signature);
+            AppSettings::localSignatures().storeSynced(signature);
             lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
             tableView->reloadData();
             return;
@@ -583,9 +608,8 @@ void SignatureTableViewController::importSignature(const Signature& imported)
                         .arg(QString::fromStdString(imported.id).left(60)));
         return;
     }
-    // The list shows the account's signatures as well as the device's.
-    if (LocalSignatureStore::indexOfSignature(lists().signatures, imported) ||
-        LocalSignatureStore::indexOfSignature(AppSettings::localSignatures().loadLocalSignatures(), imported))
+    // The list shows the account's signatures together with the device's.
+    if (LocalSignatureStore::indexOfSignature(lists().signatures, imported))
         askBeforeReplacing(imported);
     else
         storeImport(imported);
@@ -618,7 +642,7 @@ void SignatureTableViewController::askBeforeReplacing(const Signature& imported)
 // to reopen the signature).
 void SignatureTableViewController::storeImport(const Signature& imported, const QString& note)
 {
-    AppSettings::localSignatures().upsertLocalSignature(imported);
+    AppSettings::localSignatures().storeUnsynced(imported);
     reloadFromLocalList();
     if (!note.isEmpty())
         presentOkAlert(tr("Signature Imported"), note);

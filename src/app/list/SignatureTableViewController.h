@@ -69,6 +69,7 @@ private:
     void observeSignOut();
     void loadUserThenSignatures();
     void askForAccount();
+    void refreshCompanySignature();
     void loadLocalProfile();
     void presentAuthentication();
     void receiveSignatures(bool templates, const std::optional<std::vector<Signature>>& list,
@@ -80,6 +81,7 @@ private:
     void reloadTable();
     void chooseImportFile();
     bool isAdministrator() const;
+    static bool isStillSignedIn(const std::optional<std::string>& userId);
     const Signature* recordAt(const IndexPath& index) const;
 
     RowAction deleteAction(const IndexPath& index);
