@@ -4,13 +4,17 @@
 # inkvane-server holding three example signatures, the signature list, then
 # the editor on the first signature.
 # Usage: scripts/take-screenshots.sh   (after scripts/build.sh)
+# With INKVANE_SCREEN=WIDTHxHEIGHT the display has that size and the window
+# fills it; with INKVANE_SHOTS=DIR the pictures go there, and the account
+# sheet too (scripts/take-layout-screenshots.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bin="${INKVANE_BUILD_DIR:-$root/build}/bin"
-shots="$root/dist/screenshots"
+shots="${INKVANE_SHOTS:-$root/dist/screenshots}"
+screen="${INKVANE_SCREEN:-1400x900}"
 
 if [[ "${1:-}" != --inside-session ]]; then
-    exec xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- bash "$0" --inside-session
+    exec xvfb-run -a -s "-screen 0 ${screen}x24" dbus-run-session -- bash "$0" --inside-session
 fi
 
 work="$(mktemp -d)"
@@ -62,6 +66,9 @@ cd "$work"
 app_pid=$!
 window="$(wait_for_window "$app_pid")"
 [[ -n "$window" ]] || { cat "$work/app.log"; exit 1; }
+if [[ -n "${INKVANE_SCREEN:-}" ]]; then
+    xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
+fi
 sleep 6  # the previews render
 mkdir -p "$shots"
 import -window "$window" "$shots/signature-list.png"
@@ -71,3 +78,11 @@ xdotool mousemove --window "$window" 400 140 click --repeat 2 --delay 80 1
 sleep 6
 import -window "$window" "$shots/signature-editor.png"
 echo "Wrote $shots/signature-list.png and $shots/signature-editor.png"
+[[ -n "${INKVANE_SHOTS:-}" ]] || exit 0
+
+# Back to the list with the keyboard, and the account sheet over it.
+xdotool windowfocus --sync "$window"
+xdotool key --delay 400 alt+Left ctrl+i
+sleep 3
+import -window root "$shots/account.png"
+echo "Wrote $shots/account.png"

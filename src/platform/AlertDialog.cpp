@@ -145,6 +145,14 @@ const AlertButton* AlertDialog::cancelButton() const
     return nullptr;
 }
 
+// The keyboard goes back where it was before the alert, before any choice's
+// handler runs (which may open another alert).
+void AlertDialog::done(int result)
+{
+    QDialog::done(result);
+    focusReturn_.restore();
+}
+
 void AlertDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Escape) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlertRequest.h"
+#include "platform/FocusReturn.h"
 
 #include <QDialog>
 
@@ -22,6 +23,8 @@ public:
     // false when there is no such button.
     bool choose(const QString& title);
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -35,6 +38,7 @@ private:
     void centreOverParent();
 
     AlertRequest request_;
+    FocusReturn focusReturn_ = FocusReturn::fromCurrentFocus();
     QLineEdit* textField_ = nullptr;
     // Has the keyboard when the alert opens, so that Enter or Space never
     // picks a destructive choice listed before it.

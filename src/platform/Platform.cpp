@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/AccessiblePreview.h"
 #include "platform/DesktopUrlOpener.h"
 #include "platform/DialogAlertPresenter.h"
 #include "platform/QtClipboard.h"
@@ -55,6 +56,7 @@ UrlOpener& Platform::urlOpener()
 
 WebPreview* Platform::createWebPreview(QWidget* parent)
 {
+    AccessiblePreview::installFactory();
     if (installed().webPreviewFactory)
         return installed().webPreviewFactory(parent);
     return new WebEnginePreview(parent);

@@ -3,6 +3,7 @@
 #include "platform/DocumentUpdateScript.h"
 #include "platform/PreviewWebPage.h"
 
+#include <QEvent>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPointer>
@@ -25,6 +26,32 @@ WebEnginePreview::WebEnginePreview(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
     connect(view_, &QWebEngineView::loadFinished, this, &WebEnginePreview::engineDidFinishLoading);
+    view_->installEventFilter(this);
+}
+
+// A preview that takes no keyboard focus keeps the engine's own widget, and
+// with it the page's links, out of the Tab order too. The engine makes that
+// widget when it first renders, and again when it needs another.
+void WebEnginePreview::keepPageOutOfTabOrder()
+{
+    if (focusPolicy() != Qt::NoFocus)
+        return;
+    view_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* inner : view_->findChildren<QWidget*>())
+        inner->setFocusPolicy(Qt::NoFocus);
+}
+
+bool WebEnginePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_ && (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished))
+        keepPageOutOfTabOrder();
+    return WebPreview::eventFilter(watched, event);
+}
+
+void WebEnginePreview::showEvent(QShowEvent* event)
+{
+    WebPreview::showEvent(event);
+    keepPageOutOfTabOrder();
 }
 
 // A page that goes answers the scripts still waiting with nothing; they are

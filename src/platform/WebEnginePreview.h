@@ -26,7 +26,12 @@ public:
 
     QWebEngineView* view() const { return view_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void keepPageOutOfTabOrder();
     // The update script is an expression already, and large: it is run
     // as it is rather than evaluated from a string.
     void runExpression(const QString& expression, ScriptCompletion completion);

@@ -7,6 +7,8 @@
 #include "render/HtmlEscaper.h"
 #include "render/LinkNormalizer.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <charconv>
 #include <iterator>
@@ -420,10 +422,29 @@ void appendLogoRow(std::string& out, const Signature& signature, const Markup& m
     out += "</tr></table>";
 }
 
+// The first 12 hex digits of the document's SHA-256: enough to tell in a
+// log whether two generations gave the same document.
+std::string shortDigest(const std::string& html)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(html.data(), html.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return "unavailable";
+    static constexpr char hexDigits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < std::min(length, 6U); ++i) {
+        text += hexDigits[digest[i] >> 4];
+        text += hexDigits[digest[i] & 0xF];
+    }
+    return text;
+}
+
+// The size and a digest, not the document: it is generated on every edit
+// and holds the user's own details.
 void logDocument(const std::string& html)
 {
     if (DebugLog::enabled()) {
-        debugLog("HTML:\n*********\n\n" + html + "\n\n*********\n");
+        debugLog("HTML generated: " + std::to_string(html.size()) + " bytes, sha256 " + shortDigest(html));
     }
 }
 

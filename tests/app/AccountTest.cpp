@@ -25,6 +25,7 @@
 #include "cloud/RestClient.h"
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
+#include "tests/app/AccessibilityAudit.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ThunderbirdHome.h"
@@ -156,6 +157,8 @@ TEST_F(AccountTest, TheMenuFollowsTheUserAndItsRowsDoWhatTheySay)
     EXPECT_EQ(rowTitles(account), (QStringList{"Account Info:ic_profile_circle", "Support:ic_message",
                                                "My Uploaded Files:photo.on.rectangle.angled", "Sign Out:ic_door"}));
     EXPECT_EQ(account->bClose->text(), "Done");
+    EXPECT_TRUE(account->lSignedInAs->text().startsWith("Signed in as ")) << account->lSignedInAs->text().toStdString();
+    EXPECT_TRUE(account->lSignedInAs->text().contains("ann@example.com"));
     EXPECT_EQ(account->lAppVersion->text(), QStringLiteral(INKVANE_EXPECTED_VERSION_LABEL))
         << "the project's version, a full stop and the build number";
 
@@ -180,12 +183,26 @@ TEST_F(AccountTest, TheMenuFollowsTheUserAndItsRowsDoWhatTheySay)
     FirebaseManager::shared().signOut();
     account->reloadData();
     EXPECT_EQ(rowTitles(account), QStringList{"Sign Up/Sign In:ic_marker"});
+    EXPECT_EQ(account->lSignedInAs->text(), "Not signed in");
     clickRow(account, 0);
     auto* signUp = shownScreen<SignUpViewController>(window.get());
     ASSERT_TRUE(signUp);
     EXPECT_TRUE(signUp->bSkip->isVisible());
     QTest::mouseClick(signUp->bSkip, Qt::LeftButton);
     EXPECT_EQ(shownScreen<AccountViewController>(window.get()), account) << "skipping goes back to the menu";
+}
+
+TEST_F(AccountTest, TheAccountScreensNameEveryRowAndControlForScreenReaders)
+{
+    openListAs("ann@example.com");
+    AccountViewController* account = openAccount();
+    ASSERT_TRUE(account);
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(account->window()), "");
+    EXPECT_EQ(AccessibilityAudit::childNames(account->tableView, QAccessible::ListItem),
+              (QStringList{"Account Info", "Support", "My Uploaded Files", "Sign Out"}));
+    AccountInfoViewController* info = openAccountInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(info->window()), "");
 }
 
 // Someone who signed out has an account: "Sign In" is offered, and leads
@@ -522,6 +539,7 @@ TEST_F(LocalAccountTest, NoSheetIsShownAndTheMenuOffersOnlyWhatMeansSomethingLoc
     ASSERT_TRUE(account);
     EXPECT_EQ(rowTitles(account), (QStringList{"Profile", "Support", "My Uploaded Files", "Rate Inkvane",
                                                "Use an Inkvane Server…"}));
+    EXPECT_EQ(account->lSignedInAs->text(), "Local profile");
 
     clickRow(account, 3);
     auto* rating = shownScreen<RateQueryViewController>(window.get());

@@ -13,6 +13,7 @@
 #include "cloud/UnavailableAppleSignInProvider.h"
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
+#include "tests/app/AccessibilityAudit.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/cloud/LogCapture.h"
@@ -161,6 +162,17 @@ TEST_F(AuthTest, FailedSignUpAndSignInEachShowOneAlertAndKeepTheCauseForTheLog)
     EXPECT_TRUE(log.containsPrefix("User Info: "));
     EXPECT_FALSE(FirebaseAuthManager::shared().currentAccount());
     EXPECT_TRUE(overlayIsFree());
+}
+
+TEST_F(AuthTest, TheSignUpAndSignInScreensNameEveryControlForScreenReaders)
+{
+    SignUpViewController* signUp = openList();
+    ASSERT_TRUE(signUp);
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(signUp->window()), "");
+    QTest::mouseClick(signUp->bSwitchSignInSignUp, Qt::LeftButton);
+    auto* signIn = shown<SignInViewController>();
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(signIn->window()), "");
 }
 
 TEST_F(AuthTest, SwitchingFromSignUpToSignInAndBackNeverStrandsTheUser)

@@ -12,10 +12,15 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QAction>
+#include <QDebug>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QSet>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QToolButton>
@@ -192,6 +197,29 @@ TEST(NavigationViewControllerTest, PushAndPopTellTheScreensInOrderAndBackButtonP
     EXPECT_EQ(navigation.topViewController(), root) << "the root stays";
 }
 
+TEST(NavigationViewControllerTest, AltLeftGoesBackAsTheBackButtonsTooltipSays)
+{
+    QStringList log;
+    NavigationViewController navigation(new RecordingScreen("list", log));
+    navigation.show();
+    navigation.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigation));
+    navigation.pushViewController(new RecordingScreen("editor", log));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("editor:didAppear"); }, 1000));
+    auto* back = navigation.findChild<QToolButton*>("bBack");
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->toolTip().contains("Alt+Left")) << back->toolTip().toStdString();
+
+    QTest::keyClick(navigation.window(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([&] { return log.contains("editor:deleted"); }, 1000));
+    EXPECT_EQ(navigation.viewControllers().size(), 1);
+
+    log.clear();
+    QTest::keyClick(navigation.window(), Qt::Key_Left, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_EQ(navigation.viewControllers().size(), 1) << "nothing to go back to: the root stays";
+}
+
 TEST(ModalSheetTest, PresentedScreensSitInWindowModalSheetsThatEscapeClosesUnlessFullScreen)
 {
     QStringList log;
@@ -222,6 +250,36 @@ TEST(ModalSheetTest, PresentedScreensSitInWindowModalSheetsThatEscapeClosesUnles
     bool dismissed = false;
     locked->dismiss(true, [&dismissed] { dismissed = true; });
     EXPECT_TRUE(waitUntil([&] { return dismissed; }));
+}
+
+TEST(ModalSheetTest, ATallScreenScrollsInsideASheetThatFitsTheWindowAndOneSheetCoversAnother)
+{
+    QStringList log;
+    ViewController presenter;
+    presenter.resize(1000, 700);
+    presenter.show();
+    auto* tall = new RecordingScreen("tall", log);
+    tall->setMinimumSize(480, 900);
+    presenter.present(tall);
+    ModalSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = presenter.findChild<ModalSheet*>()) && sheet->isVisible(); }));
+    EXPECT_LE(sheet->height(), 700);
+    EXPECT_GE(sheet->frameGeometry().top(), presenter.frameGeometry().top());
+    auto* scroller = sheet->findChild<QScrollArea*>("sheetScroller");
+    ASSERT_TRUE(scroller);
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible()) << "the rest of the screen is a scroll away";
+    EXPECT_EQ(tall->height(), 900);
+
+    auto* small = new RecordingScreen("small", log);
+    small->setMinimumSize(200, 150);
+    tall->present(small);
+    ModalSheet* over = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (over = sheet->findChild<ModalSheet*>()) && over->isVisible(); }));
+    EXPECT_TRUE(over->geometry().contains(sheet->geometry()))
+        << "the sheet beneath shows no edge: " << QDebug::toString(over->geometry()).toStdString() << " over "
+        << QDebug::toString(sheet->geometry()).toStdString();
+    presenter.dismiss(false);
+    EXPECT_TRUE(waitUntil([&] { return log.contains("tall:deleted"); }));
 }
 
 // A sheet that cannot be left without an account never holds the user in
@@ -275,6 +333,43 @@ TEST(MainWindowTest, MenusActOnTheTopScreenAndTheWindowRemembersItsSizeAndPlace)
     }
     MainWindow reopened(new RecordingScreen("list", log));
     EXPECT_EQ(reopened.size(), QSize(900, 640));
+}
+
+TEST(MainWindowTest, EveryMenuCommandHasItsOwnShortcutThatWorksAndTheHelpListsThemAll)
+{
+    TestPlatform platform;
+    TempSettings settings;
+    QStringList log;
+    MainWindow window(new RecordingScreen("list", log));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QSet<QKeySequence> seen;
+    QStringList items;
+    for (QAction* menu : window.menuBar()->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (item->isSeparator())
+                continue;
+            const QString text = item->text().remove('&');
+            EXPECT_FALSE(item->shortcut().isEmpty()) << text.toStdString() << " has no shortcut";
+            EXPECT_FALSE(seen.contains(item->shortcut())) << text.toStdString() << " shares its shortcut";
+            seen.insert(item->shortcut());
+            items << item->shortcut().toString(QKeySequence::NativeText) + ": " + text;
+        }
+    }
+
+    QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(log.contains("list:copy")) << "the shortcut reaches the command";
+
+    ScriptedAlertPresenter& alerts = platform.alerts();
+    const std::size_t before = alerts.presented().size();
+    QTest::keyClick(&window, Qt::Key_Slash, Qt::ControlModifier | Qt::ShiftModifier);
+    const AlertRequest* help = waitForAlert(alerts, before + 1);
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->title, "Keyboard Shortcuts");
+    for (const QString& item : items)
+        EXPECT_TRUE(help->message.contains(item)) << item.toStdString();
 }
 
 TEST(AppDelegateTest, TheLightAppearanceWinsOverADarkDesktop)

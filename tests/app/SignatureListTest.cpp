@@ -26,11 +26,13 @@
 #include "server/ServerContext.h"
 #include "server/StarterContent.h"
 #include "tests/app/AppTestBackend.h"
+#include "tests/app/AccessibilityAudit.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ThunderbirdHome.h"
 #include "tests/mailclients/MailClientHomes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -225,6 +227,65 @@ TEST_F(SignatureListTest, FirstAppearanceShowsBothListsAsPreviews150PointsHighAt
     EXPECT_EQ(loads.count(), 0) << "later appearances do not reload";
     EXPECT_EQ(lists().signatures.size(), 2u);
     EXPECT_EQ(LoadingViewController::shared().state(), LoadingViewController::State::Hidden);
+}
+
+// What a screen reader and the keyboard alone find on the list.
+TEST_F(SignatureListTest, RowsAreNamedByTheirFirstEntryAndTheListIsOneTabStopWithReachableButtons)
+{
+    backend.signUp("ann@example.com");
+    backend.makeAdministrator("ann@example.com");
+    storeTemplate("Template one");
+    storeSignature("Jane Doe");
+    storeSignature("Ann Second");
+    openLoadedList(2, 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(cell({0, 1}));
+
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(window.get()), "");
+    QStringList rowNames;
+    for (const IndexPath& index : {IndexPath{0, 0}, IndexPath{1, 0}, IndexPath{0, 1}})
+        rowNames << AccessibilityAudit::nameOf(cell(index));
+    rowNames.sort();
+    EXPECT_EQ(rowNames, (QStringList{"Signature: Ann Second", "Signature: Jane Doe", "Template: Template one"}));
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(cell({0, 1})->wkWebView.data());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->role(), QAccessible::Graphic) << "a preview is an image, not a document of links";
+    EXPECT_EQ(preview->text(QAccessible::Name), "Template: Template one");
+    EXPECT_EQ(preview->childCount(), 0);
+    auto* recorded = qobject_cast<RecordingWebPreview*>(cell({0, 1})->wkWebView.data());
+    ASSERT_TRUE(recorded);
+    EXPECT_TRUE(waitUntil([&] { return recorded->scripts().contains(SignatureTableViewCell::noScrollBarsScript); }))
+        << "a tall signature never scrolls inside its row";
+
+    EXPECT_TRUE(list->tableView->hasFocus())
+        << "the keys work on the list at once, not on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    QTest::keyClick(list->tableView, Qt::Key_Down);
+    ASSERT_EQ(list->tableView->selectedIndexPath(), (IndexPath{0, 0}));
+    QTest::keyClick(list->tableView, Qt::Key_Down);
+    EXPECT_EQ(list->tableView->selectedIndexPath(), (IndexPath{1, 0}));
+    QTest::keyClick(list->tableView, Qt::Key_Up);
+    EXPECT_EQ(list->tableView->selectedIndexPath(), (IndexPath{0, 0}));
+
+    // Tab goes from the list to the selected row's buttons, then on: never
+    // into another row or a preview.
+    SignatureTableViewCell* selected = cell({0, 0});
+    QStringList stops;
+    for (int press = 0; press < 6; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        if (!selected->isAncestorOf(focused)) {
+            EXPECT_FALSE(list->tableView->isAncestorOf(focused)) << "Tab leaves the list after the row's buttons";
+            break;
+        }
+        EXPECT_TRUE(qobject_cast<QPushButton*>(focused)) << focused->objectName().toStdString();
+        stops << focused->objectName();
+    }
+    EXPECT_TRUE(stops.contains("rowAction_Delete")) << stops.join(", ").toStdString();
+    EXPECT_TRUE(stops.contains("rowAction_Duplicate")) << stops.join(", ").toStdString();
+
 }
 
 TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)

@@ -19,6 +19,7 @@ namespace inkvane {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 const fs::path example = fs::path(INKVANE_SOURCE_DIR) / "examples" / "hello.json";
@@ -392,7 +393,8 @@ TEST(CliBinary, VerboseShowsTheDebugLogOnStandardError)
 {
     const Outcome outcome = runBinary("--verbose render -", FileText::read(example));
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_THAT(outcome.err, HasSubstr("HTML:\n*********\n\n<!DOCTYPE html>"));
+    EXPECT_THAT(outcome.err, HasSubstr("HTML generated: "));
+    EXPECT_THAT(outcome.err, Not(HasSubstr("<!DOCTYPE html>"))) << "the document itself is not logged";
     EXPECT_EQ(runBinary("render -", FileText::read(example)).err, "");
 }
 

@@ -172,3 +172,29 @@ TEST(PlatformTest, TestDoublesAreInstalledForTheirLifetimeOnly)
     }
     EXPECT_TRUE(dynamic_cast<DialogAlertPresenter*>(&Platform::alerts()));
 }
+
+TEST_F(AlertDialogTest, ClosingGivesTheKeyboardBackToTheWindowAndTheFieldThatHadIt)
+{
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    second->move(0, 40);
+    first->show();
+    second->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    ASSERT_TRUE(second->hasFocus());
+
+    AlertRequest notice;
+    notice.title = QStringLiteral("Saved");
+    notice.buttons = {AlertButton::closing(QStringLiteral("OK"))};
+    presenter.present(&window, notice);
+    AlertDialog* dialog = presentedDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog, Qt::Key_Return);
+    ASSERT_TRUE(dialogGone());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+}

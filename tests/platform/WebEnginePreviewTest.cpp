@@ -1,8 +1,10 @@
 // The preview on the real web engine: what content may and may not do.
+#include "platform/AccessiblePreview.h"
 #include "platform/WebEnginePreview.h"
 
 #include "tests/platform/ScriptAnswer.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +77,30 @@ TEST_F(WebEnginePreviewTest, LinksRefreshesAndNewWindowsNeverLeaveThePage)
     ASSERT_TRUE(load("<html><body><p id=\"second\">the application's own loads still work</p></body></html>"));
     EXPECT_EQ(run("document.getElementById('second').textContent").value.toString(),
               "the application's own loads still work");
+}
+
+// A preview that takes no focus never hands Tab to the links of its page,
+// and to assistive technology it is an image named by its accessible name
+// (as the application makes previews: the factory in place first).
+TEST(WebEnginePreviewAccessTest, APreviewIsNoTabStopAndAnImageToAssistiveTechnology)
+{
+    AccessiblePreview::installFactory();
+    WebEnginePreview preview;
+    preview.resize(400, 300);
+    preview.show();
+    preview.setAccessibleName("Signature: Ann Example");
+    QSignalSpy finished(&preview, &WebPreview::loadFinished);
+    preview.loadHtml("<html><body><a href=\"https://example.com/\">one</a> <a href=\"mailto:a@b.c\">two</a>"
+                     "</body></html>");
+    ASSERT_TRUE(finished.wait(15000));
+    EXPECT_EQ(preview.focusPolicy(), Qt::NoFocus);
+    for (QWidget* inner : preview.findChildren<QWidget*>())
+        EXPECT_EQ(inner->focusPolicy(), Qt::NoFocus) << inner->metaObject()->className();
+    QAccessibleInterface* image = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->role(), QAccessible::Graphic);
+    EXPECT_EQ(image->text(QAccessible::Name), "Signature: Ann Example");
+    EXPECT_EQ(image->childCount(), 0) << "the page's links are not reachable";
 }
 
 TEST_F(WebEnginePreviewTest, ZoomStaysWhereItWasSet)

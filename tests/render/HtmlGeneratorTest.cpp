@@ -467,16 +467,27 @@ TEST(HtmlGenerator, HugeRowNumbersStayBounded)
     EXPECT_LT(html.find(">mid<"), html.find(">far<"));
 }
 
-TEST(HtmlGenerator, LogsTheDocumentOnTheDebugChannel)
+TEST(HtmlGenerator, LogsTheDocumentsSizeAndDigestButNeverItsContent)
 {
     std::vector<std::string> lines;
     DebugLog::setSink([&](std::string_view line) { lines.emplace_back(line); });
     DebugLog::setEnabled(true);
-    const std::string html = HtmlGenerator::generateHtml(bareSignature());
+    Signature signature = bareSignature();
+    signature.entries = {plainEntry("jane@example.com", 0)};
+    const std::string html = HtmlGenerator::generateHtml(signature);
+    const std::string again = HtmlGenerator::generateHtml(signature);
+    signature.entries[0].detailText = "john@example.com";
+    HtmlGenerator::generateHtml(signature);
     DebugLog::setEnabled(false);
     DebugLog::setSink({});
-    ASSERT_EQ(lines.size(), 1U);
-    EXPECT_EQ(lines[0], "HTML:\n*********\n\n" + html + "\n\n*********\n");
+    ASSERT_EQ(html, again);
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("HTML generated: " + std::to_string(html.size()) +
+                                                  " bytes, sha256 [0-9a-f]{12}"));
+    EXPECT_EQ(lines[0], lines[1]) << "the same document logs the same digest";
+    EXPECT_NE(lines[0], lines[2]);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("example.com"), std::string::npos) << line;
 }
 
 // A person's values are text in the document: markup shows as typed, and a

@@ -89,6 +89,7 @@ TextFieldTableViewCell* AccountInfoViewController::addTextRow(RowKind kind, cons
     row->setIndex(IndexPath{int(kind), 0});
     row->textDelegate = this;
     row->tfTextField->setPlaceholderText(kind == Name ? tr("Name") : tr("Email"));
+    row->tfTextField->setAccessibleName(kind == Name ? tr("Name") : tr("Email"));
     row->tfTextField->setReadOnly(kind == Email);
     if (kind == Email) {
         row->tfTextField->setPrimaryBorder(false);

@@ -15,6 +15,7 @@
 #include "app/pickers/IconHelperViewController.h"
 #include "app/shell/RateQueryViewController.h"
 #include "cloud/FirebaseApp.h"
+#include "cloud/FirebaseAuthManager.h"
 #include "cloud/FirebaseManager.h"
 #include "core/AppConfig.h"
 #include "platform/Platform.h"
@@ -56,12 +57,21 @@ void AccountViewController::buildView()
 {
     tableView = new QListWidget(this);
     tableView->setObjectName(QStringLiteral("tableView"));
+    tableView->setAccessibleName(tr("Account menu"));
     tableView->setSelectionMode(QAbstractItemView::NoSelection);
     tableView->setFrameShape(QFrame::NoFrame);
     tableView->setStyleSheet(QStringLiteral("QListWidget { background: transparent; outline: 0; }"));
     ListRowActivation::install(tableView, [this](QListWidgetItem* row) { didSelectRow(tableView->row(row)); });
     connect(tableView, &QListWidget::currentRowChanged, this, &AccountViewController::highlightCurrentRow);
     connect(qApp, &QApplication::focusChanged, this, &AccountViewController::highlightCurrentRow);
+
+    lSignedInAs = new QLabel(this);
+    lSignedInAs->setObjectName(QStringLiteral("lSignedInAs"));
+    lSignedInAs->setWordWrap(true);
+    lSignedInAs->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont strong = lSignedInAs->font();
+    strong.setBold(true);
+    lSignedInAs->setFont(strong);
 
     lAppVersion = new QLabel(this);
     lAppVersion->setObjectName(QStringLiteral("lAppVersion"));
@@ -82,6 +92,7 @@ void AccountViewController::buildView()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 20);
     layout->setSpacing(10);
+    layout->addWidget(lSignedInAs);
     layout->addWidget(tableView, 1);
     layout->addWidget(lAppVersion);
     layout->addLayout(documents);
@@ -96,6 +107,21 @@ QString AccountViewController::versionText()
 {
     return BundleVersions::releaseVersionNumber().value_or(QString()) + QLatin1Char('.')
         + BundleVersions::buildVersionNumber().value_or(QString());
+}
+
+QString AccountViewController::signedInText()
+{
+    if (FirebaseApp::isLocalMode())
+        return tr("Local profile");
+    const auto& user = FirebaseManager::shared().currentUser;
+    if (!user)
+        return tr("Not signed in");
+    const auto account = FirebaseAuthManager::shared().currentAccount();
+    const QString email = account ? account->email : QString();
+    const QString name = user->name ? QString::fromStdString(*user->name).trimmed() : QString();
+    if (name.isEmpty())
+        return email.isEmpty() ? tr("Signed in") : tr("Signed in as %1").arg(email);
+    return email.isEmpty() ? tr("Signed in as %1").arg(name) : tr("Signed in as %1 (%2)").arg(name, email);
 }
 
 void AccountViewController::viewDidLoad()
@@ -142,11 +168,13 @@ std::vector<AccountViewController::MenuRow> AccountViewController::localMenuRows
 
 void AccountViewController::reloadData()
 {
+    lSignedInAs->setText(signedInText());
     tableView->clear();
     for (const MenuRow& row : menuRows()) {
         auto* item = new QListWidgetItem(tableView);
         item->setSizeHint(QSize(0, rowHeight));
         item->setToolTip(row.title);
+        item->setData(Qt::AccessibleTextRole, row.title);
         auto* cell = new AccountTableViewCell;
         cell->configure(row.title, row.iconName);
         tableView->setItemWidget(item, cell);

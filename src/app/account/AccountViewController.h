@@ -32,6 +32,8 @@ public:
     StyledButton* bPrivacyPolicy = nullptr;
     StyledButton* bTermsOfUse = nullptr;
     QLabel* lAppVersion = nullptr;
+    // Who is signed in: the account's name or e-mail, or the local profile.
+    QLabel* lSignedInAs = nullptr;
     QListWidget* tableView = nullptr;
     StyledButton* bClose = nullptr;
     // Set by the opener; the close button then reads "Done".
@@ -48,6 +50,9 @@ public:
 
     // "1.0.0.1": the short version, a full stop and the build number.
     static QString versionText();
+    // "Signed in as Jane Doe (jane@example.com)", "Local profile", or
+    // "Not signed in".
+    static QString signedInText();
 
 protected:
     void viewDidLoad() override;

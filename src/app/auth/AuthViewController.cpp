@@ -68,9 +68,11 @@ void AuthViewController::buildView()
     tfEmail = new StyledTextField(card);
     tfEmail->setObjectName(QStringLiteral("tfEmail"));
     tfEmail->setPlaceholderText(tr("Email"));
+    tfEmail->setAccessibleName(tr("Email"));
     tfPassword = new StyledTextField(card);
     tfPassword->setObjectName(QStringLiteral("tfPassword"));
     tfPassword->setPlaceholderText(tr("Password"));
+    tfPassword->setAccessibleName(tr("Password"));
     tfPassword->setShowsHiddenPasswordToggle(true);
 
     QLayout* rememberRow = buildRememberMeRow(card);
@@ -126,6 +128,7 @@ QLayout* AuthViewController::buildRememberMeRow(QWidget* card)
     bRememberMe->setSelected(true);
     lRememberMe = new QLabel(tr("Remember me"), card);
     lRememberMe->setBuddy(bRememberMe);
+    bRememberMe->setAccessibleName(lRememberMe->text());
     bForgotPassword = linkButton(QStringLiteral("bForgotPassword"), card);
     bForgotPassword->setText(tr("Forgot password?"));
     lKeyringNotice = new QLabel(tr("Kept in your desktop's keyring, which may ask for its password."), card);

@@ -50,6 +50,8 @@ void ColorSwatchButton::showColor(const std::optional<std::string>& colorText)
     hasShown_ = true;
     shown_ = colorText;
     setIcon(swatchIcon(colorText, devicePixelRatioF()));
+    // The swatch says its colour to those who cannot see it.
+    setAccessibleDescription(colorText ? QString::fromStdString(*colorText) : tr("No colour"));
 }
 
 }  // namespace inkvane

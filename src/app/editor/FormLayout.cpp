@@ -12,6 +12,9 @@ QLabel* FormLayout::caption(const QString& text, QWidget* buddy, QWidget* parent
     auto* label = new QLabel(text, parent);
     label->setProperty("caption", true);
     label->setBuddy(buddy);
+    // Switches and most fields take no name from a buddy label on their own.
+    if (buddy && buddy->accessibleName().isEmpty())
+        buddy->setAccessibleName(text);
     return label;
 }
 

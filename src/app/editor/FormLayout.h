@@ -18,7 +18,8 @@ public:
     // Narrow fields hold numbers; wide ones addresses and texts.
     static constexpr int numberFieldWidth = 52;
 
-    // A grey caption naming `buddy`, for the row's own layout.
+    // A grey caption naming `buddy`, for the row's own layout; also the
+    // buddy's accessible name unless it has one.
     static QLabel* caption(const QString& text, QWidget* buddy, QWidget* parent);
     // Adds "caption field" to `layout`.
     static void addCaptioned(QBoxLayout* layout, const QString& text, QWidget* field);

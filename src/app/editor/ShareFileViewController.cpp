@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "platform/StartFolder.h"
 #include "platform/UrlOpener.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -71,8 +71,7 @@ void ShareFileViewController::buildView()
 
 void ShareFileViewController::saveAs()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(documents).filePath(QFileInfo(filePath_).fileName());
+    const QString suggested = StartFolder::fileIn(QStandardPaths::DocumentsLocation, QFileInfo(filePath_).fileName());
     const QString target = Platform::fileDialogs().getSaveFileName(this, tr("Save Signature As"), suggested,
                                                                    tr("JSON files (*.json)"));
     if (target.isEmpty())

@@ -95,10 +95,11 @@ void SignatureEditViewController::buildView()
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(tableView_);
     splitter_->addWidget(buildSidePane());
-    splitter_->setStretchFactor(0, 1);
+    // A narrower window takes its width from the preview first: the form
+    // keeps what its rows need.
+    splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({720, 480});
-    tableView_->setMinimumWidth(560);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter_);
@@ -151,6 +152,7 @@ QWidget* SignatureEditViewController::buildPreviewPane()
     container->setPalette(white);
     wkSignaturePreview_ = Platform::createWebPreview(container);
     wkSignaturePreview_->setObjectName(QStringLiteral("wkSignaturePreview"));
+    wkSignaturePreview_->setAccessibleName(tr("Preview of the signature being edited"));
     wkSignaturePreview_->setZoomFactor(previewZoom);
     compatibilityNotice_ = new CompatibilityNotice(container);
     installedLocations_ = new InstalledLocationsView(container);

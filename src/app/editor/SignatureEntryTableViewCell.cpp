@@ -83,8 +83,10 @@ QHBoxLayout* SignatureEntryTableViewCell::buildTextLine()
 {
     tfText_ = addField(QStringLiteral("tfText"));
     tfText_->setPlaceholderText(tr("Text"));
+    tfText_->setAccessibleName(tr("Entry text"));
     tfUrl_ = addField(QStringLiteral("tfUrl"));
     tfUrl_->setPlaceholderText(tr("Link: web address, e-mail or phone"));
+    tfUrl_->setAccessibleName(tr("Entry link"));
     bDelete_ = new CellButton(QStringLiteral("bDelete"), tr("Delete"), tr("Delete this entry"), this);
     bDelete_->setProperty("destructive", true);
     bDelete_->setVisible(false);
@@ -153,6 +155,7 @@ QHBoxLayout* SignatureEntryTableViewCell::buildSpacingLine()
     connect(switchRowDividerEnabled_, &ToggleSwitch::toggled, this, &SignatureEntryTableViewCell::switchRowDividerEnabled);
     bRowDividerColor_ = new ColorSwatchButton(QStringLiteral("bRowDividerColor"), QString(), this);
     bRowDividerColor_->setToolTip(tr("Divider colour"));
+    bRowDividerColor_->setAccessibleName(tr("Divider colour"));
     connect(bRowDividerColor_, &QPushButton::clicked, this, &SignatureEntryTableViewCell::actionChangeRowDividerColor);
     tfRowDividerHeight_ = addNumberField(QStringLiteral("tfRowDividerHeight"), FormRanges::dividerThickness);
     tfRowDividerHeight_->setToolTip(tr("Divider thickness"));
@@ -365,6 +368,8 @@ void SignatureEntryTableViewCell::actionButtonChangeIcon()
         return;
     }
     library->delegate = this;
+    if (signatureEntry && signatureEntry->iconUrl)
+        library->currentImageUrl = QUrl(QString::fromStdString(*signatureEntry->iconUrl));
     library->modalPresentationStyle = ViewController::ModalPresentationStyle::OverCurrentContext;
     parentScreen->present(library, false);
 }

@@ -9,13 +9,12 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "platform/StartFolder.h"
 #include "platform/WebPreview.h"
 #include "render/ExportTexts.h"
 #include "render/HtmlGenerator.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QStandardPaths>
 
 #include <chrono>
 
@@ -160,9 +159,9 @@ std::optional<std::filesystem::path> SignatureExporter::exportJson(const Signatu
         presentExportFailure(QStringLiteral("The signature could not be written as JSON."));
         return std::nullopt;
     }
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(documents.isEmpty() ? QDir::homePath() : documents)
-                                  .filePath(QString::fromStdString(ExportTexts::exportFileName(std::chrono::system_clock::now())));
+    const QString suggested =
+        StartFolder::fileIn(QStandardPaths::DocumentsLocation,
+                            QString::fromStdString(ExportTexts::exportFileName(std::chrono::system_clock::now())));
     const QString chosen = Platform::fileDialogs().getSaveFileName(presenter_, QObject::tr("Export Signature"), suggested,
                                                                    QObject::tr("JSON files (*.json)"));
     if (chosen.isEmpty())

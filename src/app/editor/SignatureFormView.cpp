@@ -6,8 +6,10 @@
 #include "app/editor/SignatureHeaderTableViewCell.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace inkvane {
@@ -16,9 +18,10 @@ SignatureFormView::SignatureFormView(QWidget* parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("tableView"));
+    setAccessibleName(tr("Signature form"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("formContent"));
@@ -41,6 +44,14 @@ SignatureFormView::SignatureFormView(QWidget* parent)
     layout->addLayout(entriesLayout_);
     layout->addStretch(1);
     setWidget(content);
+}
+
+// As wide as the widest row needs, with room for the vertical scroll bar.
+QSize SignatureFormView::minimumSizeHint() const
+{
+    const int rows = widget() ? widget()->minimumSizeHint().width() : 0;
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return QSize(std::max(minimumFormWidth, rows + bar + 2 * frameWidth()), QScrollArea::minimumSizeHint().height());
 }
 
 void SignatureFormView::reloadData()

@@ -18,10 +18,13 @@ class SignatureHeaderTableViewCell;
 // The editor's scrolling form: the header row, the entry section's header
 // and one row per entry. A reload keeps the row of each entry that is
 // still there (matched by entry id) and only fills it afresh, so a long
-// form reloads quickly and the field being typed in keeps its focus.
+// form reloads quickly and the field being typed in keeps its focus. It
+// scrolls up and down only: it is never narrower than its rows need.
 class SignatureFormView : public QScrollArea {
     Q_OBJECT
 public:
+    static constexpr int minimumFormWidth = 480;
+
     explicit SignatureFormView(QWidget* parent = nullptr);
 
     SignatureFormDataSource* dataSource = nullptr;
@@ -34,6 +37,8 @@ public:
     Section1HeaderTableViewCell* sectionHeader() const { return sectionHeader_; }
     int numberOfEntryRows() const { return static_cast<int>(rows_.size()); }
     SignatureEntryTableViewCell* entryCell(int row) const;
+
+    QSize minimumSizeHint() const override;
 
 private:
     struct Row {

@@ -155,6 +155,7 @@ void SignatureHeaderTableViewCell::buildSpacingSection(QGridLayout* grid)
 void SignatureHeaderTableViewCell::buildDividerSections(QGridLayout* grid)
 {
     switchShowLogoDivider_ = new ToggleSwitch(QStringLiteral("switchShowLogoDivider"), this);
+    switchShowLogoDivider_->setAccessibleName(tr("Logo divider"));
     connect(switchShowLogoDivider_, &ToggleSwitch::toggled, this, &SignatureHeaderTableViewCell::actionShowLogoDivider);
     bLogoDividerColor_ = addColorButton(QStringLiteral("bLogoDividerColor"), tr("Colour"));
     tfLogoDividerWidth_ = addField(QStringLiteral("tfLogoDividerWidth"), QStringLiteral("1"),
@@ -163,6 +164,7 @@ void SignatureHeaderTableViewCell::buildDividerSections(QGridLayout* grid)
                                    });
 
     switchContentDividerEnabled_ = new ToggleSwitch(QStringLiteral("switchContentDividerEnabled"), this);
+    switchContentDividerEnabled_->setAccessibleName(tr("Content divider"));
     connect(switchContentDividerEnabled_, &ToggleSwitch::toggled, this,
             &SignatureHeaderTableViewCell::actionShowContentDivider);
     bContentDividerColor_ = addColorButton(QStringLiteral("bContentDividerColor"), tr("Colour"));

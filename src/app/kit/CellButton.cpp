@@ -7,6 +7,9 @@ CellButton::CellButton(const QString& objectName, const QString& title, const QS
 {
     setObjectName(objectName);
     setToolTip(toolTip);
+    // A button that shows only an icon or a value is named by its tip.
+    if (title.isEmpty())
+        setAccessibleName(toolTip);
     setCursor(Qt::PointingHandCursor);
 }
 

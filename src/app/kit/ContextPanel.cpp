@@ -96,8 +96,11 @@ void ContextPanel::keyPressEvent(QKeyEvent* event)
 void ContextPanel::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
-    if (area_ && isHidden())
+    if (!isHidden())
+        return;
+    if (area_)
         area_->hide();
+    focusReturn_.restore();
 }
 
 }  // namespace inkvane

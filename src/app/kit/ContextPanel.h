@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FocusReturn.h"
+
 #include <QFrame>
 #include <QPointer>
 
@@ -14,7 +16,8 @@ class ViewController;
 // beside the presenter's own content rather than over the whole window. Its
 // title bar names the screen and has a close button; Escape and the close
 // button ask the presenter to dismiss the screen, unless it is full-screen.
-// The area is shown while it holds a panel.
+// The area is shown while it holds a panel. Closed, it gives the keyboard
+// back to the control that had it, usually the one that opened it.
 class ContextPanel : public QFrame {
     Q_OBJECT
 public:
@@ -37,6 +40,8 @@ private:
     ViewController* screen_;
     QPointer<QWidget> area_;
     QLabel* title_ = nullptr;
+    // Where the keyboard was when the panel opened: it goes back there.
+    FocusReturn focusReturn_ = FocusReturn::fromCurrentFocus();
 };
 
 }  // namespace inkvane

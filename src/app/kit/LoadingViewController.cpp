@@ -2,6 +2,7 @@
 
 #include "app/kit/LoadingOverlayView.h"
 #include "app/kit/WindowCover.h"
+#include "platform/FocusReturn.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
@@ -46,8 +47,21 @@ void LoadingViewController::show(QWidget* presenter, bool blurHidden, std::funct
         then();
 }
 
+namespace {
+
+// Where the keyboard was before the overlay took it (there is one overlay
+// at a time): it goes back there once the overlay has gone.
+FocusReturn& focusBeforeOverlay()
+{
+    static FocusReturn focus;
+    return focus;
+}
+
+}  // namespace
+
 void LoadingViewController::present(QWidget* presenter, bool blurHidden)
 {
+    focusBeforeOverlay() = FocusReturn::fromWindow(presenter->window());
     view_ = new LoadingOverlayView(presenter->window());
     WindowCover::install(view_);
     view_->blurEffectView()->setVisible(!blurHidden);
@@ -107,8 +121,11 @@ void LoadingViewController::didAppear()
 
 void LoadingViewController::didDisappear()
 {
-    if (view_)
+    if (view_) {
+        view_->hide();
         view_->deleteLater();
+        focusBeforeOverlay().restore();
+    }
     view_ = nullptr;
     dismissing_ = false;
     appeared_ = false;

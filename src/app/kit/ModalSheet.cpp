@@ -6,9 +6,17 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace inkvane {
+
+namespace {
+
+// Room left around a sheet inside its window.
+constexpr int windowMargin = 12;
+
+}  // namespace
 
 ModalSheet::ModalSheet(ViewController* screen, QWidget* parentWindow)
     : QDialog(parentWindow, Qt::Sheet)
@@ -17,13 +25,42 @@ ModalSheet::ModalSheet(ViewController* screen, QWidget* parentWindow)
     setObjectName(QStringLiteral("modalSheet"));
     setWindowModality(Qt::WindowModal);
     setWindowTitle(screen->navigationTitle().isEmpty() ? QStringLiteral("Inkvane") : screen->navigationTitle());
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sheetScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(screen);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
-    layout->addWidget(screen);
+    layout->addWidget(scroller);
     connect(screen, &ViewController::navigationItemChanged, this, [this] {
         if (!screen_->navigationTitle().isEmpty())
             setWindowTitle(screen_->navigationTitle());
     });
+}
+
+// What the screen asks for, within the main window (less a margin). A
+// sheet over another sheet covers it whole: one sheet shows at a time.
+QSize ModalSheet::sizeHint() const
+{
+    QSize wanted = screen_->sizeHint().expandedTo(screen_->minimumSizeHint()).expandedTo(screen_->minimumSize())
+                   + QSize(2, 2);
+    if (auto* beneath = qobject_cast<const ModalSheet*>(parentWidget()))
+        wanted = wanted.expandedTo(beneath->size());
+    const QWidget* main = mainWindow();
+    if (main == this)
+        return wanted;
+    return wanted.boundedTo(main->size() - QSize(2 * windowMargin, 2 * windowMargin)).expandedTo(QSize(200, 120));
+}
+
+// The application's window, beneath this sheet and any it lies over.
+QWidget* ModalSheet::mainWindow() const
+{
+    QWidget* window = const_cast<ModalSheet*>(this);
+    while (QWidget* host = window->parentWidget())
+        window = host->window();
+    return window;
 }
 
 bool ModalSheet::userMayClose() const
@@ -65,11 +102,8 @@ void ModalSheet::keyPressEvent(QKeyEvent* event)
 // (pending saves, its place on the screen); the application then ends.
 void ModalSheet::quitApplication()
 {
-    QWidget* mainWindow = this;
-    while (QWidget* host = mainWindow->parentWidget())
-        mainWindow = host->window();
-    if (mainWindow != this)
-        mainWindow->close();
+    if (QWidget* main = mainWindow(); main != this)
+        main->close();
 }
 
 // A thin frame, so the sheet stands out from the window beneath even where
@@ -86,9 +120,10 @@ void ModalSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     dimParentWindow();
-    if (QWidget* host = parentWidget()) {
+    if (QWidget* host = mainWindow(); host != this) {
         const QPoint centre = host->mapToGlobal(host->rect().center());
-        move(centre.x() - width() / 2, std::max(host->mapToGlobal(QPoint(0, 0)).y() + 24, centre.y() - height() / 2));
+        move(centre.x() - width() / 2,
+             std::max(host->mapToGlobal(QPoint(0, 0)).y() + windowMargin, centre.y() - height() / 2));
     }
 }
 
@@ -113,12 +148,15 @@ void ModalSheet::hideEvent(QHideEvent* event)
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
     delete dimming_;
+    focusReturn_.restore();
 }
 
 bool ModalSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (dimming_ && watched == parentWidget() && event->type() == QEvent::Resize)
+    if (dimming_ && watched == parentWidget() && event->type() == QEvent::Resize) {
         dimming_->setGeometry(parentWidget()->rect());
+        resize(size().boundedTo(sizeHint().expandedTo(QSize(200, 120))));
+    }
     return QDialog::eventFilter(watched, event);
 }
 

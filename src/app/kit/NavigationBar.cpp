@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 namespace inkvane {
@@ -36,8 +37,17 @@ NavigationBar::NavigationBar(QWidget* parent)
     backButton_->setObjectName(QStringLiteral("bBack"));
     backButton_->setIcon(ImageAssets::tintedIcon(QStringLiteral("chevron.left"), Palette::navy()));
     backButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    backButton_->setShortcut(QKeySequence::Back);
-    backButton_->setToolTip(tr("Back (%1)").arg(QKeySequence(QKeySequence::Back).toString(QKeySequence::NativeText)));
+    // A shortcut of its own: the button's text, set per screen, would
+    // replace a shortcut given to the button with the text's mnemonic. Not
+    // QKeySequence::Back, which some key schemes give Backspace, a key the
+    // list keeps for deleting.
+    auto* backShortcut = new QShortcut(this);
+    backShortcut->setKeys({backKeys(), QKeySequence(Qt::Key_Back)});
+    connect(backShortcut, &QShortcut::activated, this, [this] {
+        if (backButton_->isVisible() && backButton_->isEnabled())
+            backButton_->animateClick();
+    });
+    backButton_->setToolTip(tr("Back (%1)").arg(backKeys().toString(QKeySequence::NativeText)));
     backButton_->setCursor(Qt::PointingHandCursor);
     connect(backButton_, &QToolButton::clicked, this, &NavigationBar::backRequested);
 
@@ -53,6 +63,11 @@ NavigationBar::NavigationBar(QWidget* parent)
     layout->addLayout(leading_);
     layout->addStretch(1);
     layout->addLayout(trailing_);
+}
+
+QKeySequence NavigationBar::backKeys()
+{
+    return QKeySequence(Qt::ALT | Qt::Key_Left);
 }
 
 QSize NavigationBar::sizeHint() const

@@ -22,6 +22,8 @@ public:
     void setItems(const QString& backTitle, const QString& title, const QList<QAction*>& leading,
                   const QList<QAction*>& trailing);
     QString title() const;
+    // Alt+Left, as on the web.
+    static QKeySequence backKeys();
 
     QSize sizeHint() const override;
 

@@ -177,6 +177,7 @@ SignatureTableViewCell* PreviewTableView::takeCell(std::vector<SignatureTableVie
         selectRow(activated->indexPath);
         activateSelected();
     });
+    connect(cell, &SignatureTableViewCell::tabbedOutOfButtons, this, &PreviewTableView::focusAroundRowButtons);
     connect(cell, &SignatureTableViewCell::contextMenuRequested, this,
             [this](SignatureTableViewCell* target, const QPoint& position) { showActionsMenu(target->indexPath, position); });
     return cell;
@@ -300,6 +301,10 @@ void PreviewTableView::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier))
+            break;
+        [[fallthrough]];
     case Qt::Key_Menu:
         if (selected_) {
             if (SignatureTableViewCell* cell = cellForRow(*selected_))
@@ -310,6 +315,25 @@ void PreviewTableView::keyPressEvent(QKeyEvent* event)
         break;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+// Tab goes from the list to the selected row's buttons, not into the rows.
+bool PreviewTableView::focusNextPrevChild(bool next)
+{
+    if (next && hasFocus() && selected_) {
+        if (SignatureTableViewCell* cell = cellForRow(*selected_); cell && cell->focusFirstButton())
+            return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+// Shift+Tab from a row's first button comes back to the list; Tab from its
+// last goes on to what follows the list.
+void PreviewTableView::focusAroundRowButtons(bool forward)
+{
+    setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (forward)
+        QAbstractScrollArea::focusNextPrevChild(true);
 }
 
 void PreviewTableView::mousePressEvent(QMouseEvent* event)

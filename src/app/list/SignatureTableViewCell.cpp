@@ -32,6 +32,11 @@ SignatureTableViewCell::SignatureTableViewCell(QWidget* parent)
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(10);
     layout->addWidget(wkWebView, 1);
+    fade_ = new QWidget(this);
+    fade_->setObjectName(QStringLiteral("previewFade"));
+    fade_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fade_->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                        " stop:0 rgba(255,255,255,0), stop:1 rgba(255,255,255,255));"));
     actionColumn_->setSpacing(6);
     actionColumn_->addStretch(1);
     layout->addLayout(actionColumn_);
@@ -45,8 +50,14 @@ void SignatureTableViewCell::showHtml(const QString& html)
     wkWebView->loadHtml(html);
 }
 
+// The row shows the top of a tall signature, fading out at its foot, and
+// never a scroll bar of its own: the list scrolls, not the row.
+const QString SignatureTableViewCell::noScrollBarsScript =
+    QStringLiteral("document.documentElement.style.overflow = 'hidden'; true");
+
 void SignatureTableViewCell::webViewDidFinishLoading()
 {
+    wkWebView->runScript(noScrollBarsScript);
     QPointer<WebPreview> preview = wkWebView;
     QTimer::singleShot(zoomDelayMs, this, [preview] {
         if (!preview)
@@ -88,7 +99,8 @@ QPushButton* SignatureTableViewCell::makeButton(std::size_t index)
     const RowAction& action = actions_[index];
     auto* button = new QPushButton(action.title);
     button->setObjectName(QStringLiteral("rowAction_") + action.title);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(selected_ ? Qt::TabFocus : Qt::NoFocus);
+    button->setAccessibleDescription(tr("Acts on the selected row"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(112, 30);
     button->setStyleSheet(styleOf(action));
@@ -123,7 +135,64 @@ void SignatureTableViewCell::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
+    updateButtonFocus();
     update();
+}
+
+void SignatureTableViewCell::updateButtonFocus()
+{
+    for (QPushButton* button : buttons())
+        button->setFocusPolicy(selected_ ? Qt::TabFocus : Qt::NoFocus);
+}
+
+// In the order they are shown, top to bottom.
+QList<QPushButton*> SignatureTableViewCell::buttons() const
+{
+    QList<QPushButton*> shown;
+    for (int index = 0; index < actionColumn_->count(); ++index) {
+        if (auto* button = qobject_cast<QPushButton*>(actionColumn_->itemAt(index)->widget()))
+            shown << button;
+    }
+    return shown;
+}
+
+bool SignatureTableViewCell::focusFirstButton()
+{
+    const QList<QPushButton*> shown = buttons();
+    if (shown.isEmpty() || shown.first()->focusPolicy() == Qt::NoFocus)
+        return false;
+    shown.first()->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// Tab walks the row's buttons in order; past either end the list decides.
+bool SignatureTableViewCell::focusNextPrevChild(bool next)
+{
+    const QList<QPushButton*> shown = buttons();
+    const int current = shown.indexOf(qobject_cast<QPushButton*>(focusWidget()));
+    if (current < 0)
+        return QWidget::focusNextPrevChild(next);
+    const int target = current + (next ? 1 : -1);
+    if (target >= 0 && target < shown.size())
+        shown[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    else
+        emit tabbedOutOfButtons(next);
+    return true;
+}
+
+void SignatureTableViewCell::describeAs(const QString& name)
+{
+    setAccessibleName(name);
+    wkWebView->setAccessibleName(name);
+    wkWebView->setAccessibleDescription(tr("Preview of the signature"));
+}
+
+void SignatureTableViewCell::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect preview = wkWebView->geometry();
+    fade_->setGeometry(preview.left(), preview.bottom() - fadeHeight + 1, preview.width(), fadeHeight);
+    fade_->raise();
 }
 
 void SignatureTableViewCell::paintEvent(QPaintEvent*)

@@ -24,6 +24,8 @@ public:
     static constexpr const char* reuseIdentifier = "SignatureTableViewCell";
     static constexpr double previewZoom = 0.9;
     static constexpr int zoomDelayMs = 500;
+    static constexpr int fadeHeight = 22;
+    static const QString noScrollBarsScript;
 
     explicit SignatureTableViewCell(QWidget* parent = nullptr);
 
@@ -32,7 +34,13 @@ public:
     // Loads the HTML unless the preview already shows exactly this page.
     void showHtml(const QString& html);
     void setActions(std::vector<RowAction> actions);
+    // Names the row and its preview for assistive technology, e.g.
+    // "Signature: Jane Doe".
+    void describeAs(const QString& name);
+    // The selected row's buttons follow the list in the Tab order.
     void setSelected(bool selected);
+    // Gives the keyboard to the row's first button; false without one.
+    bool focusFirstButton();
     bool isSelected() const { return selected_; }
 
     IndexPath indexPath;
@@ -42,9 +50,13 @@ signals:
     void pressed(SignatureTableViewCell* cell);
     void activated(SignatureTableViewCell* cell);
     void contextMenuRequested(SignatureTableViewCell* cell, const QPoint& globalPosition);
+    // Tab past the last button, or Shift+Tab before the first.
+    void tabbedOutOfButtons(bool forward);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -54,12 +66,15 @@ private:
     static bool looksAlike(const RowAction& one, const RowAction& other);
     void rebuildButtons();
     QPushButton* makeButton(std::size_t index);
+    void updateButtonFocus();
+    QList<QPushButton*> buttons() const;
     void runAction(std::size_t index) const;
     static QString styleOf(const RowAction& action);
 
     std::vector<RowAction> actions_;
     QString html_;
     QVBoxLayout* actionColumn_;
+    QWidget* fade_ = nullptr;
     bool selected_ = false;
 };
 

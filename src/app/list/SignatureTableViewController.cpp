@@ -25,11 +25,11 @@
 #include "model/SignatureLists.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "platform/StartFolder.h"
 #include "render/HtmlGenerator.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -68,6 +68,8 @@ SignatureTableViewController::SignatureTableViewController(QWidget* parent)
 void SignatureTableViewController::buildView()
 {
     tableView = new PreviewTableView(this);
+    tableView->setAccessibleName(tr("Your signatures and templates"));
+    tableView->setAccessibleDescription(tr("Up and Down choose a row, Enter opens it, Tab reaches its buttons"));
     auto* emptyMessage = new QLabel(tr("No signatures yet. Click + to design one, start from a template below, "
                                        "or drop a signature's JSON file here."));
     emptyMessage->setObjectName(QStringLiteral("lEmptyMessage"));
@@ -124,6 +126,10 @@ void SignatureTableViewController::observeSignOut()
 // for a sign-in.
 void SignatureTableViewController::viewDidAppear()
 {
+    // The keys work on the list at once, without a click or Tab first.
+    QWidget* focused = window()->focusWidget();
+    if (firstPresentation || !focused || !focused->isVisible())
+        tableView->setFocus(Qt::OtherFocusReason);
     if (firstPresentation) {
         firstPresentation = false;
         loadUserThenSignatures();
@@ -312,8 +318,11 @@ const Signature* SignatureTableViewController::recordAt(const IndexPath& index) 
 
 void SignatureTableViewController::configureCell(SignatureTableViewCell* cell, const IndexPath& index)
 {
-    if (const Signature* record = recordAt(index))
-        cell->showHtml(QString::fromStdString(HtmlGenerator::generateHtml(*record)));
+    const Signature* record = recordAt(index);
+    if (!record)
+        return;
+    cell->showHtml(QString::fromStdString(HtmlGenerator::generateHtml(*record)));
+    cell->describeAs((index.section == 0 ? tr("Signature: %1") : tr("Template: %1")).arg(nameOf(*record)));
 }
 
 void SignatureTableViewController::didSelectRow(const IndexPath& index)
@@ -651,8 +660,8 @@ void SignatureTableViewController::storeImport(const Signature& imported, const 
 
 void SignatureTableViewController::chooseImportFile()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path = Platform::fileDialogs().getOpenFileName(this, tr("Import Signature"), documents,
+    const QString path = Platform::fileDialogs().getOpenFileName(this, tr("Import Signature"),
+                                                                 StartFolder::of(QStandardPaths::DocumentsLocation),
                                                                  tr("Signature JSON (*.json);;All files (*)"));
     if (!path.isEmpty())
         documentsPicked({QUrl::fromLocalFile(path)});

@@ -42,12 +42,15 @@ public slots:
 
 protected:
     void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QList<QWidget*> tabStops() const;
     void report(const QColor& color);
 
     QColorDialog* colorPicker_;
     QPushButton* bNoColor_;
+    QPushButton* bDone_ = nullptr;
     // "No colour" is the choice until a colour is selected.
     bool noColorChosen_ = false;
 };

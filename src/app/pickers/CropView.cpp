@@ -26,6 +26,8 @@ CropView::CropView(QWidget* parent)
 {
     setObjectName(QStringLiteral("cropView"));
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Image to crop"));
+    setAccessibleDescription(tr("Arrow keys move the image, + and - zoom it"));
     setMinimumSize(320, 260);
     setCursor(Qt::OpenHandCursor);
     setAttribute(Qt::WA_AcceptTouchEvents);
@@ -73,20 +75,38 @@ QRectF CropView::cropRect() const
     return QRectF(centre_ - QPointF(crop.width() / 2, crop.height() / 2), crop);
 }
 
-void CropView::keepFrameCovered()
+// The smallest area of the frame's ratio that holds the whole image,
+// against the largest that fits inside it.
+double CropView::minimumZoom() const
+{
+    if (image_.isNull())
+        return 1.0;
+    const QSizeF inside = aspectRatio_.scaled(QSizeF(image_.size()), Qt::KeepAspectRatio);
+    const QSizeF around = aspectRatio_.scaled(QSizeF(image_.size()), Qt::KeepAspectRatioByExpanding);
+    return around.width() > 0 ? std::min(1.0, inside.width() / around.width()) : 1.0;
+}
+
+// Along each side the frame stays covered by the image where the image is
+// the larger, and the image stays inside the frame where it is the smaller.
+void CropView::keepImageInFrame()
 {
     const QSizeF crop = cropSize();
-    centre_.setX(std::clamp(centre_.x(), crop.width() / 2, image_.width() - crop.width() / 2));
-    centre_.setY(std::clamp(centre_.y(), crop.height() / 2, image_.height() - crop.height() / 2));
+    const auto bound = [](double centre, double cropLength, double imageLength) {
+        const double one = cropLength / 2;
+        const double other = imageLength - cropLength / 2;
+        return std::clamp(centre, std::min(one, other), std::max(one, other));
+    };
+    centre_.setX(bound(centre_.x(), crop.width(), image_.width()));
+    centre_.setY(bound(centre_.y(), crop.height(), image_.height()));
 }
 
 void CropView::setZoom(double zoom)
 {
-    const double bounded = std::clamp(zoom, 1.0, maximumZoom);
+    const double bounded = std::clamp(zoom, minimumZoom(), maximumZoom);
     if (image_.isNull() || std::abs(bounded - zoom_) < 1e-9)
         return;
     zoom_ = bounded;
-    keepFrameCovered();
+    keepImageInFrame();
     update();
     emit zoomChanged(zoom_);
 }
@@ -96,7 +116,7 @@ void CropView::moveImageBy(const QPointF& offset)
     if (image_.isNull())
         return;
     centre_ -= offset / scale();
-    keepFrameCovered();
+    keepImageInFrame();
     update();
 }
 

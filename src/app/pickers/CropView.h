@@ -12,9 +12,10 @@ namespace inkvane {
 
 // A picked image under a frame of a fixed aspect ratio, the area outside
 // the frame dimmed. Dragging moves the image, the wheel and a pinch zoom
-// it, the arrow keys move it and + and - zoom. The image always covers the
-// whole frame; `cropRect` is what lies inside the frame, in the image's own
-// pixels.
+// it, the arrow keys move it and + and - zoom. Zoomed out below 1 the whole
+// image can fit in the frame, the rest of the frame left empty (transparent
+// in the result); `cropRect` is what lies inside the frame, in the image's
+// own pixels, and may reach past the image's edges then.
 class CropView : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +30,10 @@ public:
     const QImage& image() const { return image_; }
     QSizeF aspectRatio() const { return aspectRatio_; }
 
-    // 1 shows the largest area that fits; 2 an area half as wide.
+    // 1 shows the largest area that fits; 2 an area half as wide;
+    // `minimumZoom` the whole image.
     double zoom() const { return zoom_; }
+    double minimumZoom() const;
     // Zooms about the frame's centre.
     void setZoom(double zoom);
     // Moves the image by `offset` points on screen.
@@ -56,7 +59,7 @@ private:
     // Screen points per image pixel.
     double scale() const;
     QSizeF cropSize() const;
-    void keepFrameCovered();
+    void keepImageInFrame();
 
     QImage image_;
     // A copy small enough to redraw smoothly while dragging.

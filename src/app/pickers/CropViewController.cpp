@@ -31,13 +31,17 @@ CropViewController::CropViewController(const QImage& image, const QSizeF& custom
     setNavigationTitle(tr("Crop Image"));
     buildView();
     cropView_->setImage(image, customAspectRatio);
+    zoomSlider_->setRange(static_cast<int>(std::floor(cropView_->minimumZoom() * sliderSteps)),
+                          static_cast<int>(CropView::maximumZoom * sliderSteps));
+    const QSignalBlocker blocker(zoomSlider_);
+    zoomSlider_->setValue(sliderSteps);
 }
 
 void CropViewController::buildView()
 {
     zoomSlider_ = new QSlider(Qt::Horizontal, this);
     zoomSlider_->setObjectName(QStringLiteral("zoomSlider"));
-    zoomSlider_->setRange(sliderSteps, static_cast<int>(CropView::maximumZoom * sliderSteps));
+    zoomSlider_->setAccessibleName(tr("Zoom"));
     zoomSlider_->setToolTip(tr("Zoom (+ and -)"));
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("bCancel"));
@@ -81,23 +85,38 @@ int CropViewController::largestUsefulSide()
 }
 
 // Whole pixels with the frame's ratio: the width is rounded, the height
-// follows from it, and the area is kept inside the image.
+// follows from it. Along a side where the area is smaller than the image it
+// stays inside the image; zoomed out, it holds the image and reaches past it.
 QRect CropViewController::cropArea() const
 {
     const QRectF area = cropView_->cropRect();
     const QSize bounds = cropView_->image().size();
     const QSizeF ratio = cropView_->aspectRatio();
-    const int width = std::clamp(static_cast<int>(std::lround(area.width())), 1, bounds.width());
-    const int height =
-        std::clamp(static_cast<int>(std::lround(width * ratio.height() / ratio.width())), 1, bounds.height());
-    const int left = std::clamp(static_cast<int>(std::lround(area.center().x() - width / 2.0)), 0, bounds.width() - width);
-    const int top = std::clamp(static_cast<int>(std::lround(area.center().y() - height / 2.0)), 0, bounds.height() - height);
-    return QRect(left, top, width, height);
+    const QSizeF around = ratio.scaled(QSizeF(bounds), Qt::KeepAspectRatioByExpanding);
+    const int width = std::clamp(static_cast<int>(std::lround(area.width())), 1,
+                                 std::max(bounds.width(), static_cast<int>(std::lround(around.width()))));
+    const int height = std::max(1, static_cast<int>(std::lround(width * ratio.height() / ratio.width())));
+    return QRect(placed(area.center().x(), width, bounds.width()), placed(area.center().y(), height, bounds.height()),
+                 width, height);
 }
 
+// Where an area of `length` around `centre` starts along a side of the
+// image of `imageLength`.
+int CropViewController::placed(double centre, int length, int imageLength)
+{
+    const int start = static_cast<int>(std::lround(centre - length / 2.0));
+    return length <= imageLength ? std::clamp(start, 0, imageLength - length)
+                                 : std::clamp(start, imageLength - length, 0);
+}
+
+// What lies beyond the image's edges is transparent.
 QImage CropViewController::croppedImage() const
 {
-    const QImage area = cropView_->image().copy(cropArea());
+    const QRect framed = cropArea();
+    const QImage& source = cropView_->image();
+    const QImage area = QRect(QPoint(0, 0), source.size()).contains(framed)
+                            ? source.copy(framed)
+                            : source.convertToFormat(QImage::Format_ARGB32).copy(framed);
     const int cap = largestUsefulSide();
     if (area.width() <= cap && area.height() <= cap)
         return area;

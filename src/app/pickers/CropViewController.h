@@ -44,6 +44,7 @@ protected:
 
 private:
     void buildView();
+    static int placed(double centre, int length, int imageLength);
 
     CropView* cropView_;
     QSlider* zoomSlider_ = nullptr;

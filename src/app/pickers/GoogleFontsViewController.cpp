@@ -1,5 +1,7 @@
 #include "app/pickers/GoogleFontsViewController.h"
 
+#include "app/kit/ImageAssets.h"
+#include "app/kit/Palette.h"
 #include "app/kit/ToggleSwitch.h"
 #include "app/pickers/GoogleFontsViewControllerDelegate.h"
 #include "core/DataPaths.h"
@@ -48,10 +50,13 @@ void GoogleFontsViewController::buildView()
     searchBar_->setObjectName(QStringLiteral("searchBar"));
     searchBar_->setPlaceholderText(tr("Search fonts"));
     searchBar_->setClearButtonEnabled(true);
+    searchBar_->setAccessibleName(tr("Search fonts"));
     fontFamilyTableView_ = new QListWidget(this);
     fontFamilyTableView_->setObjectName(QStringLiteral("fontFamilyTableView"));
+    fontFamilyTableView_->setAccessibleName(tr("Font family"));
     fontVariantsTableView_ = new QListWidget(this);
     fontVariantsTableView_->setObjectName(QStringLiteral("fontVariantsTableView"));
+    fontVariantsTableView_->setAccessibleName(tr("Font size"));
     fontVariantsTableView_->setFixedWidth(90);
     bDismiss_ = new QPushButton(tr("Done"), this);
     bDismiss_->setObjectName(QStringLiteral("bDismiss"));
@@ -81,6 +86,7 @@ void GoogleFontsViewController::buildView()
     for (const auto& [toggle, text] : labelled) {
         auto* label = new QLabel(text, this);
         label->setBuddy(toggle);
+        toggle->setAccessibleName(text);
         switches->addWidget(toggle, place / 2, (place % 2) * 2);
         switches->addWidget(label, place / 2, (place % 2) * 2 + 1);
         ++place;
@@ -128,6 +134,15 @@ void GoogleFontsViewController::viewDidLoad()
         return;
     filterFonts(QString());
     reloadSizes();
+    showCurrentFamily();
+}
+
+// Once, on opening: the marked family is in view (a search never scrolls).
+void GoogleFontsViewController::showCurrentFamily()
+{
+    const QList<QListWidgetItem*> current = fontFamilyTableView_->findItems(selectedFamily, Qt::MatchExactly);
+    if (!selectedFamily.isEmpty() && !current.isEmpty())
+        fontFamilyTableView_->scrollToItem(current.first(), QAbstractItemView::PositionAtCenter);
 }
 
 void GoogleFontsViewController::filterFonts(const QString& text)
@@ -153,6 +168,22 @@ void GoogleFontsViewController::reloadFamilies()
     }
     fontFamilyTableView_->clearSelection();
     fontFamilyTableView_->setCurrentRow(-1);
+    markCurrentFamily();
+}
+
+// The family the entry has wears a check mark; it is not selected, which
+// would count as a choice.
+void GoogleFontsViewController::markCurrentFamily()
+{
+    const QIcon mark = ImageAssets::tintedIcon(QStringLiteral("checkmark.square.fill"), Palette::accentBlue());
+    QPixmap blank(fontFamilyTableView_->iconSize().isValid() ? fontFamilyTableView_->iconSize() : QSize(16, 16));
+    blank.fill(Qt::transparent);
+    for (int row = 0; row < fontFamilyTableView_->count(); ++row) {
+        QListWidgetItem* item = fontFamilyTableView_->item(row);
+        const bool current = !selectedFamily.isEmpty() && item->text() == selectedFamily;
+        item->setIcon(current ? mark : QIcon(blank));
+        item->setData(Qt::AccessibleDescriptionRole, current ? tr("Current font") : QString());
+    }
 }
 
 // The entry's size is shown selected, without counting as a choice.
@@ -175,6 +206,7 @@ void GoogleFontsViewController::familySelected(int row)
         return;
     if (filteredFonts[row].family)
         selectedFamily = QString::fromStdString(*filteredFonts[row].family);
+    markCurrentFamily();
     report();
 }
 

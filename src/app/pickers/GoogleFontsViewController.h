@@ -56,6 +56,8 @@ private:
     void buildView();
     ToggleSwitch* addSwitch(const QString& objectName);
     void reloadFamilies();
+    void markCurrentFamily();
+    void showCurrentFamily();
     void reloadSizes();
     void familySelected(int row);
     void sizeSelected(int row);

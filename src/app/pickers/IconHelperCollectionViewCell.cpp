@@ -33,6 +33,7 @@ IconHelperCollectionViewCell::IconHelperCollectionViewCell(QWidget* parent)
     bDelete_->setObjectName(QStringLiteral("bDelete"));
     bDelete_->setText(QStringLiteral("✕"));
     bDelete_->setToolTip(tr("Delete this image"));
+    bDelete_->setAccessibleName(tr("Delete this image"));
     bDelete_->setFocusPolicy(Qt::NoFocus);
     bDelete_->setFixedSize(deleteSide, deleteSide);
     bDelete_->setStyleSheet(QStringLiteral("QToolButton { background: #d03030; color: white; border: 2px solid white;"
@@ -43,11 +44,19 @@ IconHelperCollectionViewCell::IconHelperCollectionViewCell(QWidget* parent)
     connect(bDelete_, &QToolButton::clicked, this, &IconHelperCollectionViewCell::actionDelete);
 }
 
-void IconHelperCollectionViewCell::showThumbnail(const QPixmap& thumbnail, const QString& address)
+void IconHelperCollectionViewCell::showThumbnail(const QPixmap& thumbnail, const QString& address,
+                                                 const QString& name)
 {
     ivIcon_->setPixmap(thumbnail);
     setToolTip(address);
-    setAccessibleName(address.section(QLatin1Char('/'), -1));
+    setAccessibleName(name);
+}
+
+void IconHelperCollectionViewCell::setCurrent(bool current)
+{
+    current_ = current;
+    setAccessibleDescription(current ? tr("Current choice") : QString());
+    update();
 }
 
 void IconHelperCollectionViewCell::setDeleteVisible(bool visible)
@@ -119,6 +128,11 @@ void IconHelperCollectionViewCell::paintEvent(QPaintEvent*)
     painter.setBrush(hovered_ ? QColor(0xEE, 0xF2, 0xF8) : QColor(Qt::white));
     painter.setPen(QPen(hasFocus() ? Palette::navy() : Palette::borderGray(), hasFocus() ? 2 : 1));
     painter.drawRoundedRect(tile, 6, 6);
+    if (current_) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Palette::accentBlue(), 3));
+        painter.drawRoundedRect(tile.adjusted(-1, -1, 1, 1), 7, 7);
+    }
 }
 
 }  // namespace inkvane

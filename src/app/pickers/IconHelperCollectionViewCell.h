@@ -28,8 +28,12 @@ public:
     QLabel* ivIcon() const { return ivIcon_; }
     QToolButton* bDelete() const { return bDelete_; }
 
-    // A null thumbnail shows no image.
-    void showThumbnail(const QPixmap& thumbnail, const QString& address);
+    // A null thumbnail shows no image. `name` is what assistive technology
+    // calls the image ("linkedin color").
+    void showThumbnail(const QPixmap& thumbnail, const QString& address, const QString& name);
+    // The image the entry or logo has now wears a blue frame.
+    void setCurrent(bool current);
+    bool isCurrent() const { return current_; }
     void setDeleteVisible(bool visible);
 
 public slots:
@@ -50,6 +54,7 @@ private:
     QLabel* ivIcon_;
     QToolButton* bDelete_;
     bool hovered_ = false;
+    bool current_ = false;
 };
 
 }  // namespace inkvane

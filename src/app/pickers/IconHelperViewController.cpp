@@ -12,6 +12,7 @@
 #include "cloud/FirebaseStorageService.h"
 #include "core/DebugLog.h"
 
+#include <QCollator>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +44,31 @@ std::vector<ImageDownload> matching(const std::vector<ImageDownload>& images, co
             found.push_back(image);
     }
     return found;
+}
+
+// What the image is called to the user: its file name without the
+// extension, words apart ("linkedin-color.png" is "linkedin color").
+QString displayNameOf(const QUrl& url)
+{
+    QString name = fileNameOf(url);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        name.truncate(dot);
+    name.replace(QLatin1Char('-'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    return name.simplified();
+}
+
+// By file name, numbers by their value ("2.png" before "10.png"), in the
+// user's language (English under the C locale, which knows no numbers).
+std::vector<ImageDownload> sortedByName(std::vector<ImageDownload> images)
+{
+    QCollator collator(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(images.begin(), images.end(), [&collator](const ImageDownload& one, const ImageDownload& other) {
+        return collator.compare(fileNameOf(one.imageData.url), fileNameOf(other.imageData.url)) < 0;
+    });
+    return images;
 }
 
 QString addressOf(const ImageDownload& image)
@@ -84,6 +110,7 @@ void IconHelperViewController::buildView()
     searchBar_->setObjectName(QStringLiteral("searchBar"));
     searchBar_->setPlaceholderText(tr("Search default icons"));
     searchBar_->setClearButtonEnabled(true);
+    searchBar_->setAccessibleName(tr("Search default icons"));
     bEdit_ = new QPushButton(QStringLiteral("Edit"), this);
     bEdit_->setObjectName(QStringLiteral("bEdit"));
     bEdit_->setToolTip(tr("Delete images you uploaded"));
@@ -93,6 +120,7 @@ void IconHelperViewController::buildView()
     bCancel_ = new QPushButton(tr("Cancel"), this);
     bCancel_->setObjectName(QStringLiteral("bCancel"));
     collectionView_ = new IconCollectionView(this);
+    collectionView_->setAccessibleName(tr("Images"));
     collectionView_->setDataSource(this);
 
     auto* top = new QHBoxLayout;
@@ -172,10 +200,11 @@ void IconHelperViewController::loadFolder(const std::string& folder, Store store
     QPointer<IconHelperViewController> self(this);
     const qreal pixelRatio = devicePixelRatioF();
     auto shrinkAndStore = [self, store = std::move(store), then = std::move(then),
-                           pixelRatio](std::vector<ImageDownload> images) {
+                           pixelRatio](std::vector<ImageDownload> downloaded) {
         if (!self)
             return;
-        debugLog("Downloaded " + std::to_string(images.size()) + " images");
+        debugLog("Downloaded " + std::to_string(downloaded.size()) + " images");
+        std::vector<ImageDownload> images = sortedByName(std::move(downloaded));
         const int side = qRound(IconHelperCollectionViewCell::imageSide * pixelRatio);
         runInBackground([images, side, pixelRatio] { return thumbnailsOf(images, side, pixelRatio); },
                         [self, images, store, then](std::vector<QImage> thumbnails) {
@@ -258,7 +287,8 @@ void IconHelperViewController::configureCell(IconHelperCollectionViewCell& cell)
 {
     const ImageDownload& image = shownImages(cell.indexPath.section)[cell.indexPath.row];
     cell.delegate = this;
-    cell.showThumbnail(thumbnails_.value(addressOf(image)), addressOf(image));
+    cell.showThumbnail(thumbnails_.value(addressOf(image)), addressOf(image), displayNameOf(image.imageData.url));
+    cell.setCurrent(!currentImageUrl.isEmpty() && image.imageData.url == currentImageUrl);
     cell.setDeleteVisible(cell.indexPath.section == userSection && editMode);
 }
 

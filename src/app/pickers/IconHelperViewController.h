@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QPixmap>
+#include <QUrl>
 
 #include <functional>
 #include <string>
@@ -43,6 +44,9 @@ public:
     IconHelperViewControllerDelegate* delegate = nullptr;
     ImageOptions imageOptions = ImageOptions::All;
     bool editMode = false;
+    // Set by the opener: the image the entry or logo has now, marked in the
+    // grid.
+    QUrl currentImageUrl;
 
     std::vector<ImageDownload> publicImageDownloads;
     std::vector<ImageDownload> userImageDownloads;

@@ -9,11 +9,11 @@
 #include "platform/AlertPresenter.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "platform/StartFolder.h"
 
 #include <QCameraDevice>
 #include <QImageReader>
 #include <QMediaDevices>
-#include <QStandardPaths>
 
 namespace inkvane {
 
@@ -68,9 +68,8 @@ void ImagePickerManager::openGallery()
 {
     if (!viewController)
         return;
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     const QString path = Platform::fileDialogs().getOpenFileName(
-        viewController, tr("Choose Image"), pictures,
+        viewController, tr("Choose Image"), StartFolder::of(QStandardPaths::PicturesLocation),
         tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.tif *.tiff)"));
     if (path.isEmpty())
         return;

@@ -3,6 +3,7 @@
 #include "app/kit/AppSettings.h"
 #include "app/kit/BundleVersions.h"
 #include "app/kit/ImageAssets.h"
+#include "app/kit/NavigationBar.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/shell/RateQueryViewController.h"
 #include "app/shell/RatingOffer.h"
@@ -20,8 +21,34 @@
 namespace inkvane {
 
 namespace {
+
 const QString geometryKey = QStringLiteral("MainWindow/geometry");
+
+// Every menu command with its keys, then the keys of the list and the
+// editor, which have no menu item.
+QString keyboardShortcutsText(QMenuBar* menus)
+{
+    QStringList lines;
+    for (QAction* menu : menus->actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            if (!item->isSeparator() && !item->shortcut().isEmpty())
+                lines << item->shortcut().toString(QKeySequence::NativeText) + QStringLiteral(": ")
+                             + item->text().remove(QLatin1Char('&'));
+        }
+    }
+    lines << NavigationBar::backKeys().toString(QKeySequence::NativeText) + MainWindow::tr(": Back to the list")
+          << MainWindow::tr("Up, Down: Move between signatures")
+          << MainWindow::tr("Enter: Open the selected signature")
+          << MainWindow::tr("Delete: Delete the selected signature (asks first)")
+          << MainWindow::tr("Ctrl+D: Duplicate the selected signature")
+          << MainWindow::tr("Ctrl+T: Make it a template (where offered)")
+          << MainWindow::tr("Menu, Shift+F10: The selected row's actions")
+          << MainWindow::tr("Ctrl+S: Save the signature being edited")
+          << MainWindow::tr("Escape: Close the open picker or sheet");
+    return lines.join(QLatin1Char('\n'));
 }
+
+}  // namespace
 
 MainWindow::MainWindow(ViewController* rootScreen, QWidget* parent)
     : QMainWindow(parent)
@@ -56,15 +83,16 @@ void MainWindow::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
     addCommand(file, MenuCommand::InstallInThunderbird, tr("Install in &Thunderbird…"),
-               QStringLiteral("actionInstallInThunderbird"), QKeySequence());
+               QStringLiteral("actionInstallInThunderbird"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     addCommand(file, MenuCommand::InstallInEvolution, tr("Install in E&volution…"),
-               QStringLiteral("actionInstallInEvolution"), QKeySequence());
+               QStringLiteral("actionInstallInEvolution"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     file->addSeparator();
     // Closing this window ends the application; closing every window would
     // stop at a sheet that cannot be closed, and quit nothing.
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("actionQuit"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Some platforms give QKeySequence::Quit no keys at all.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setMenuRole(QAction::QuitRole);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -75,9 +103,9 @@ void MainWindow::buildMenus()
     addCommand(edit, MenuCommand::CopyFormatted, tr("Copy &Formatted"), QStringLiteral("actionCopyFormatted"),
                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C));
     addCommand(edit, MenuCommand::CopyHtmlWithEmbeddedImages, tr("Copy HTML with &Embedded Images"),
-               QStringLiteral("actionCopyHtmlWithEmbeddedImages"), QKeySequence());
+               QStringLiteral("actionCopyHtmlWithEmbeddedImages"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
     addCommand(edit, MenuCommand::CopyFormattedWithEmbeddedImages, tr("Copy Formatted with Em&bedded Images"),
-               QStringLiteral("actionCopyFormattedWithEmbeddedImages"), QKeySequence());
+               QStringLiteral("actionCopyFormattedWithEmbeddedImages"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
 
     QMenu* account = menuBar()->addMenu(tr("&Account"));
     addCommand(account, MenuCommand::AccountInformation, tr("Account &Information…"),
@@ -88,11 +116,18 @@ void MainWindow::buildMenus()
                QKeySequence::HelpContents);
     addCommand(help, MenuCommand::Tips, tr("&Tips"), QStringLiteral("actionTips"),
                QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    QAction* shortcuts = help->addAction(tr("&Keyboard Shortcuts…"), this, [this] {
+        topmostScreen(navigation_)->presentOkAlert(tr("Keyboard Shortcuts"), keyboardShortcutsText(menuBar()));
+    });
+    shortcuts->setObjectName(QStringLiteral("actionKeyboardShortcuts"));
+    shortcuts->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Slash));
     QAction* rate = help->addAction(tr("&Rate Inkvane…"), this, &MainWindow::showRating);
     rate->setObjectName(QStringLiteral("actionRate"));
+    rate->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     help->addSeparator();
     QAction* about = help->addAction(tr("&About Inkvane"), this, &MainWindow::showAbout);
     about->setObjectName(QStringLiteral("actionAbout"));
+    about->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     about->setMenuRole(QAction::AboutRole);
 }
 
@@ -122,6 +157,7 @@ void MainWindow::showAbout()
     const QString build = BundleVersions::buildVersionNumber().value_or(QStringLiteral("?"));
     navigation_->presentOkAlert(tr("Inkvane"), tr("Version %1 (build %2)\nDesign HTML e-mail signatures.").arg(version, build));
 }
+
 
 void MainWindow::showRating()
 {

@@ -10,6 +10,7 @@
 #include "app/shell/RatingOffer.h"
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
+#include "platform/StartFolder.h"
 #include "render/HtmlGenerator.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -304,7 +305,7 @@ TEST_F(ExportTest, ExportJsonAsksWhereToSaveThenWritesADecodableFileAndOffersToS
     const auto& request = platform_.fileDialogs().requests().back();
     EXPECT_TRUE(request.save);
     const QFileInfo suggested(request.directoryOrPath);
-    EXPECT_EQ(suggested.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_EQ(suggested.absolutePath(), StartFolder::of(QStandardPaths::DocumentsLocation));
     EXPECT_TRUE(QRegularExpression("^\\d{2}_\\d{2}_\\d{2}_[A-Z][a-z]{2}_\\d{2}_\\d{4}_Inkvane\\.json$")
                     .match(suggested.fileName())
                     .hasMatch())

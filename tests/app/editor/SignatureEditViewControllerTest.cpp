@@ -1,10 +1,12 @@
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/app/AccessibilityAudit.h"
 
 #include "app/editor/Section1HeaderTableViewCell.h"
 #include "core/AppConfig.h"
 #include "render/HtmlGenerator.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace inkvane::testing {
 namespace {
@@ -31,6 +33,41 @@ TEST_F(SignatureEditViewControllerTest, OpeningWithoutARecordStartsABlankSignatu
     EXPECT_FALSE(editor->signature->logoLink);
     EXPECT_EQ(preview().html(), htmlOf(*editor->signature));
     EXPECT_EQ(editor->tableView()->numberOfEntryRows(), 0);
+}
+
+TEST_F(SignatureEditViewControllerTest, EveryControlOfTheFormHasANameForScreenReaders)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(2));
+    EXPECT_EQ(AccessibilityAudit::unnamedElements(editor->window()), "");
+    EXPECT_EQ(AccessibilityAudit::nameOf(entryField(0, "tfText")), "Entry text");
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(editor->wkSignaturePreview());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->role(), QAccessible::Graphic);
+    EXPECT_FALSE(preview->text(QAccessible::Name).isEmpty());
+}
+
+// At 1000 points the form fits beside the preview without scrolling
+// sideways: the preview gives up its width first.
+TEST_F(SignatureEditViewControllerTest, AtAThousandPointsTheWholeFormIsInViewBesideThePreview)
+{
+    SignatureEditViewController* editor = openEditor(sampleSignature(2));
+    QWidget* window = editor->window();
+    EXPECT_LE(window->minimumSizeHint().width(), 1000);
+    window->resize(1000, 700);
+    settle();
+    SignatureFormView* form = editor->tableView();
+    EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
+    EXPECT_LE(form->widget()->width(), form->viewport()->width());
+    const auto wholeInView = [form](QWidget* control) {
+        return form->viewport()->rect().contains(QRect(control->mapTo(form->viewport(), QPoint(0, 0)), control->size()));
+    };
+    EXPECT_TRUE(wholeInView(find<QPushButton>("bAddImageTapped", entryRow(0)))) << "Upload… is cut off";
+    EXPECT_TRUE(wholeInView(find<QPushButton>("bAddSignatureDetails"))) << "Add Entry is cut off";
+    EXPECT_GE(editor->wkSignaturePreview()->width(), 300);
+
+    window->resize(1920, 1080);
+    settle();
+    EXPECT_GT(editor->wkSignaturePreview()->width(), form->width() / 2) << "the room goes to the preview";
 }
 
 TEST_F(SignatureEditViewControllerTest, OpeningWithARecordShowsItTitledEdit)

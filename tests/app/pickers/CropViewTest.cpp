@@ -6,6 +6,7 @@
 #include "app/pickers/CropView.h"
 #include "app/pickers/CropViewController.h"
 #include "app/pickers/ImagePickerManager.h"
+#include "platform/StartFolder.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -56,6 +57,34 @@ TEST(CropViewControllerTest, TheResultIsTheFramedAreaAtFullResolution)
     }
 }
 
+// A wide logo in a square frame: zoomed out to the end, the whole logo is
+// in the frame and the rest of the square is transparent.
+TEST(CropViewControllerTest, ZoomingOutFitsTheWholeImageAndLeavesTheRestTransparent)
+{
+    const QImage logo = coordinateImage(400, 240);
+    CropViewController crop(logo, QSizeF(1, 1));
+    crop.resize(700, 560);
+    EXPECT_DOUBLE_EQ(crop.cropView()->minimumZoom(), 0.6);
+    crop.cropView()->setZoom(0.1);
+    EXPECT_DOUBLE_EQ(crop.cropView()->zoom(), 0.6) << "no further than the whole image";
+    EXPECT_EQ(crop.cropArea(), QRect(0, -80, 400, 400)) << "centred";
+
+    const QImage result = crop.croppedImage();
+    ASSERT_EQ(result.size(), QSize(400, 400));
+    EXPECT_EQ(qAlpha(result.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(result.pixel(399, 399)), 0);
+    EXPECT_EQ(result.copy(0, 80, 400, 240).convertToFormat(QImage::Format_RGB32), logo)
+        << "the whole logo, first and last letters included";
+
+    crop.cropView()->setZoom(0.8);
+    const QRect between = crop.cropArea();
+    EXPECT_EQ(between.size(), QSize(300, 300));
+    EXPECT_EQ(between.left(), 50) << "wider than the frame: the image still covers it across";
+    EXPECT_EQ(between.top(), -30);
+    crop.cropView()->moveImageBy({5000, 5000});
+    EXPECT_EQ(crop.cropArea(), QRect(0, -60, 300, 300)) << "dragged: the image stays inside the frame";
+}
+
 TEST(CropViewControllerTest, AnAreaLargerThanAnUploadKeepsIsShrunkToThatSize)
 {
     CropViewController crop(coordinateImage(2000, 1000), QSizeF(2, 1));
@@ -81,7 +110,7 @@ protected:
         platform_.alerts().present(editor_, manager.alert());
         EXPECT_TRUE(platform_.alerts().answer("Gallery"));
         EXPECT_EQ(platform_.fileDialogs().requests().back().directoryOrPath,
-                  QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+                  StartFolder::of(QStandardPaths::PicturesLocation));
         auto* crop = qobject_cast<CropViewController*>(editor_->presentedViewController());
         EXPECT_NE(crop, nullptr) << "the picked image goes to the crop screen";
         settle();

@@ -3,6 +3,7 @@
 // folder, the library driven through its grid.
 #include "tests/app/editor/EditorFixture.h"
 #include "tests/app/editor/SignedInBackend.h"
+#include "tests/app/AccessibilityAudit.h"
 
 #include "app/kit/ViewController.h"
 #include "app/pickers/CollectionViewBasicHeader.h"
@@ -76,13 +77,15 @@ protected:
     }
 
     // Presents the library over a plain screen, as the account screen does.
-    IconHelperViewController* presentLibrary(IconHelperViewController::ImageOptions options)
+    IconHelperViewController* presentLibrary(IconHelperViewController::ImageOptions options,
+                                             const QUrl& currentImage = {})
     {
         presenter_ = std::make_unique<ViewController>();
         presenter_->resize(900, 700);
         presenter_->show();
         auto* library = new IconHelperViewController;
         library->imageOptions = options;
+        library->currentImageUrl = currentImage;
         library->delegate = &chooser_;
         presenter_->present(library, false);
         awaitImages(library);
@@ -103,7 +106,16 @@ protected:
         return found;
     }
 
-    // Images are listed in the order their downloads finish.
+    // The file names of the images shown in `section`, in order.
+    static QStringList shownFileNames(IconHelperViewController* library, int section)
+    {
+        QStringList names;
+        for (const ImageDownload& image :
+             section == 0 ? library->filteredUserImageDownloads : library->filteredPublicImageDownloads)
+            names << image.imageData.url.path(QUrl::FullyDecoded).section(QLatin1Char('/'), -1);
+        return names;
+    }
+
     static int itemWithAddressEnding(IconHelperViewController* library, int section, const QString& ending)
     {
         const std::vector<ImageDownload>& shown =
@@ -218,6 +230,32 @@ TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByFileNameWhateverTheCase)
         search->setText(QString::fromLatin1(partOfEveryAddress));
         EXPECT_EQ(library->numberOfItems(1), 0) << partOfEveryAddress << " is in no icon's name";
     }
+}
+
+TEST_F(IconLibraryTest, IconsComeByNameNamedByTheirFileAndTheCurrentOneIsMarked)
+{
+    importIcons({"zebra-stripe.png", "Apple.png", "linkedin_color.png", "10.png", "9.png"});
+    IconHelperViewController* library = presentLibrary(IconHelperViewController::ImageOptions::DefaultUploads);
+    const QStringList byName{"9.png", "10.png", "Apple.png", "linkedin_color.png", "zebra-stripe.png"};
+    ASSERT_EQ(shownFileNames(library, 1), byName);
+    const QStringList spoken{"9", "10", "Apple", "linkedin color", "zebra stripe"};
+    for (int item = 0; item < spoken.size(); ++item) {
+        IconHelperCollectionViewCell* shown = cell(library, 1, item);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(AccessibilityAudit::nameOf(shown), spoken[item]);
+        EXPECT_FALSE(shown->isCurrent()) << "nothing is current when the opener names nothing";
+    }
+    const QUrl linkedin = library->filteredPublicImageDownloads[3].imageData.url;
+
+    library = presentLibrary(IconHelperViewController::ImageOptions::DefaultUploads,
+                             QUrl(linkedin.toString(QUrl::FullyEncoded)));
+    ASSERT_EQ(shownFileNames(library, 1), byName);
+    for (int item = 0; item < byName.size(); ++item)
+        EXPECT_EQ(cell(library, 1, item)->isCurrent(), item == 3) << item;
+    EXPECT_EQ(AccessibilityAudit::descriptionOf(cell(library, 1, 3)), "Current choice");
+    library->searchTextChanged("apple");
+    EXPECT_EQ(shownFileNames(library, 1), QStringList{"Apple.png"});
+    EXPECT_FALSE(cell(library, 1, 0)->isCurrent());
 }
 
 TEST_F(IconLibraryTest, OwnImagesOnlyShowNoDefaultSection)

@@ -1,4 +1,5 @@
 #include "tests/app/editor/EditorFixture.h"
+#include "tests/app/AccessibilityAudit.h"
 
 #include "app/kit/ToggleSwitch.h"
 #include "app/pickers/ColorPickerViewController.h"
@@ -6,6 +7,7 @@
 #include "app/pickers/IconHelperViewController.h"
 #include "app/pickers/ImagePickerManager.h"
 
+#include <QApplication>
 #include <QCameraDevice>
 #include <QColorDialog>
 #include <QLineEdit>
@@ -60,6 +62,18 @@ TEST_F(PickersTest, FontPickerStartsFromTheEntryAndReportsEveryChoice)
     auto* families = find<QListWidget>("fontFamilyTableView", picker);
     const int all = families->count();
     EXPECT_GT(all, 100);
+    const auto markedFamilies = [families] {
+        QStringList marked;
+        for (int row = 0; row < families->count(); ++row) {
+            if (!families->item(row)->data(Qt::AccessibleDescriptionRole).toString().isEmpty())
+                marked << families->item(row)->text();
+        }
+        return marked;
+    };
+    EXPECT_EQ(markedFamilies(), QStringList{"Georgia"}) << "the current family is marked, not selected";
+    const QList<QListWidgetItem*> georgia = families->findItems("Georgia", Qt::MatchExactly);
+    ASSERT_EQ(georgia.size(), 1);
+    EXPECT_TRUE(families->viewport()->rect().intersects(families->visualItemRect(georgia[0]))) << "and in view";
 
     QTest::keyClicks(find<QLineEdit>("searchBar", picker), "zzzz");
     EXPECT_EQ(families->count(), 0);
@@ -71,6 +85,7 @@ TEST_F(PickersTest, FontPickerStartsFromTheEntryAndReportsEveryChoice)
     ASSERT_EQ(arial.size(), 1);
     QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualItemRect(arial[0]).center());
     EXPECT_EQ(entry().fontFamily, "Arial");
+    EXPECT_EQ(markedFamilies(), QStringList{"Arial"}) << "the mark follows the choice";
     EXPECT_EQ(entry().fontVariant, "") << "every report sends an empty variant";
     EXPECT_TRUE(entry().textIsBold);
 
@@ -161,6 +176,72 @@ TEST_F(PickersTest, PickersOpenBesideTheFormAndNeverOverThePreview)
         EXPECT_TRUE(editor_->tableView()->isEnabled());
     }
 }
+// With the keyboard alone: Space on the control opens its picker with the
+// keyboard inside, and Escape gives the keyboard back to that control (not
+// to the back button, where the next Space would leave the editor).
+TEST_F(PickersTest, EscapeGivesTheKeyboardBackToTheControlThatOpenedThePicker)
+{
+    openEditor(sampleSignature(1));
+    QWidget* window = editor_->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    for (const char* opener : {"bChangeFont", "bChangeTextColor", "bChangeImage"}) {
+        auto* button = find<QPushButton>(opener, entryRow(0));
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus()) << opener;
+        QTest::keyClick(button, Qt::Key_Space);
+        settle();
+        ViewController* picker = editor_->presentedViewController();
+        ASSERT_NE(picker, nullptr) << opener;
+        ASSERT_TRUE(picker->isAncestorOf(QApplication::focusWidget())) << opener << ": the keyboard is in the picker";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(editor_->presentedViewController(), nullptr) << opener;
+        EXPECT_EQ(QApplication::focusWidget(), button) << opener;
+    }
+}
+
+TEST_F(PickersTest, TabLeavesTheColourChoosersHtmlFieldAndReachesDone)
+{
+    openEditor(sampleSignature(1));
+    QWidget* window = editor_->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::mouseClick(find<QPushButton>("bChangeTextColor", entryRow(0)), Qt::LeftButton);
+    auto* picker = presented<ColorPickerViewController>();
+    ASSERT_NE(picker, nullptr);
+    settle();
+    QLineEdit* htmlField = nullptr;
+    for (QLineEdit* field : picker->colorPicker()->findChildren<QLineEdit*>()) {
+        if (field->text().startsWith('#'))
+            htmlField = field;
+    }
+    ASSERT_NE(htmlField, nullptr);
+    htmlField->setFocus(Qt::TabFocusReason);
+    auto* done = find<QPushButton>("bDone", picker);
+    for (int press = 0; press < 40 && !done->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(done->hasFocus()) << "Tab never reached Done";
+    QTest::keyClick(done, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(editor_->presentedViewController(), nullptr);
+}
+
+TEST_F(PickersTest, EveryPickerNamesItsControlsForScreenReaders)
+{
+    openEditor(sampleSignature(1));
+    for (const char* opener : {"bChangeFont", "bChangeTextColor", "bChangeImage"}) {
+        QTest::mouseClick(find<QPushButton>(opener, entryRow(0)), Qt::LeftButton);
+        settle();
+        ViewController* picker = editor_->presentedViewController();
+        ASSERT_NE(picker, nullptr) << opener;
+        EXPECT_EQ(AccessibilityAudit::unnamedElements(picker), "") << opener;
+        picker->dismiss(false);
+        settle();
+    }
+}
+
 struct ColourCase {
     ChangingColorFor target;
     bool withEntry;
