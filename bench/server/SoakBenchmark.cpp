@@ -4,8 +4,8 @@
 // while. Every interval it prints the requests served, the answers by
 // class, and the server's resident memory and thread count; at the end it
 // checks: no 5xx answer and no failed exchange, resident memory growing
-// less than 10 % after the warm-up, and the thread count bounded by the
-// server's pool.
+// less than 10 % after the warm-up and staying within 120 MB, and the
+// thread count bounded by the server's pool.
 //
 // Usage: inkvane_server_soak [SECONDS [CLIENTS]]   (defaults: 600, 16)
 #include "tests/support/ServerProcess.h"
@@ -34,6 +34,8 @@ constexpr const char* bucket = "soak.appspot.com";
 constexpr int serverThreads = 64;
 constexpr auto warmUp = std::chrono::seconds(60);
 constexpr auto sampleEvery = std::chrono::seconds(10);
+// What a small virtual machine can give a team's server.
+constexpr long residentLimitMegabytes = 120;
 // Each account keeps at most this many signatures and images, so the data
 // stays the same size once warm.
 constexpr int documentsPerAccount = 50;
@@ -58,6 +60,29 @@ ServerUsage usageOf(pid_t pid)
     }
     return usage;
 }
+
+// Resident memory after the warm-up, in kilobytes. Password hashes map
+// their 19 MiB only while they run, so single samples swing with the hashes
+// in flight: growth compares the lowest sample of the later half of the run
+// with the lowest of the earlier half.
+struct ResidentMemory {
+    long earlyFloor = 0;
+    long lateFloor = 0;
+    long peak = 0;
+
+    static ResidentMemory of(const std::vector<long>& samples)
+    {
+        if (samples.empty()) {
+            return {};
+        }
+        const auto middle = samples.begin() + static_cast<std::ptrdiff_t>((samples.size() + 1) / 2);
+        return {*std::min_element(samples.begin(), middle),
+                middle == samples.end() ? *std::min_element(samples.begin(), middle)
+                                        : *std::min_element(middle, samples.end()),
+                *std::max_element(samples.begin(), samples.end())};
+    }
+    double growthPercent() const { return earlyFloor ? 100.0 * (lateFloor - earlyFloor) / earlyFloor : 0; }
+};
 
 struct Tally {
     std::atomic<long> ok{0};
@@ -246,8 +271,7 @@ int main(int argc, char** argv)
         std::printf("%8s %10s %10s %6s %6s %6s %10s %8s\n", "seconds", "requests", "per second", "4xx", "5xx",
                     "failed", "RSS (MB)", "threads");
         const auto start = Clock::now();
-        long warmResident = 0;
-        long maxResidentAfterWarmUp = 0;
+        std::vector<long> residentAfterWarmUp;
         long maxThreads = 0;
         long lastTotal = 0;
         for (auto next = start + sampleEvery; next <= start + duration; next += sampleEvery) {
@@ -256,8 +280,7 @@ int main(int argc, char** argv)
             const long total = tally.total();
             const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start);
             if (elapsed >= warmUp) {
-                warmResident = warmResident ? warmResident : usage.residentKilobytes;
-                maxResidentAfterWarmUp = std::max(maxResidentAfterWarmUp, usage.residentKilobytes);
+                residentAfterWarmUp.push_back(usage.residentKilobytes);
             }
             maxThreads = std::max(maxThreads, usage.threads);
             std::printf("%8lld %10ld %10.0f %6ld %6ld %6ld %10.1f %8ld\n", static_cast<long long>(elapsed.count()),
@@ -272,16 +295,19 @@ int main(int argc, char** argv)
             thread.join();
         }
 
-        const double growth = warmResident ? 100.0 * (maxResidentAfterWarmUp - warmResident) / warmResident : 0;
+        const ResidentMemory resident = ResidentMemory::of(residentAfterWarmUp);
         std::printf("\n%ld requests in %llds (%.0f/s) from %d clients: %ld 4xx, %ld 5xx, %ld failed exchanges\n",
                     tally.total(), static_cast<long long>(duration.count()),
                     static_cast<double>(tally.total()) / duration.count(), clientCount, tally.clientErrors.load(),
                     tally.serverErrors.load(), tally.failed.load());
-        std::printf("resident memory after warm-up: %.1f MB, at most %.1f MB later: %+.1f %% (limit 10 %%)\n",
-                    warmResident / 1024.0, maxResidentAfterWarmUp / 1024.0, growth);
+        std::printf("resident memory after warm-up: at least %.1f MB, then at least %.1f MB: %+.1f %% (limit 10 %%); "
+                    "at most %.1f MB (limit %ld MB)\n",
+                    resident.earlyFloor / 1024.0, resident.lateFloor / 1024.0, resident.growthPercent(),
+                    resident.peak / 1024.0, residentLimitMegabytes);
         std::printf("threads: at most %ld (pool %d, plus the listener and the main thread)\n", maxThreads,
                     serverThreads);
-        const bool passed = tally.serverErrors == 0 && tally.failed == 0 && growth < 10.0
+        const bool passed = tally.serverErrors == 0 && tally.failed == 0 && resident.growthPercent() < 10.0
+            && resident.peak <= residentLimitMegabytes * 1024
             && maxThreads <= serverThreads + 4;
         std::printf("%s\n", passed ? "PASSED" : "FAILED");
         status = passed ? 0 : 1;

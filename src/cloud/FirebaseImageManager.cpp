@@ -8,6 +8,7 @@
 #include "cloud/LoadingOverlayHost.h"
 #include "cloud/QtSettingsStore.h"
 #include "core/DebugLog.h"
+#include "model/AccountSettingsKeys.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,8 @@ std::optional<std::string> rememberedUrl(const std::vector<Stored>& stored, cons
 }
 
 struct FolderListing {
+    // Where the account that asked keeps its remembered addresses.
+    std::string settingsKey;
     std::vector<Stored> stored;
     std::vector<FirebaseImageInfo> result;
     std::size_t pendingRequests = 0;
@@ -160,10 +163,22 @@ void FirebaseImageManager::finishUpload(const std::shared_ptr<PendingUpload>& up
     });
 }
 
-std::vector<Stored> FirebaseImageManager::loadStoredUrls() const
+std::string FirebaseImageManager::storedUrlsKey()
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    if (!user) {
+        return processedIdentifiersKey;
+    }
+    if (settings_->contains(processedIdentifiersKey)) {
+        settings_->remove(processedIdentifiersKey);
+    }
+    return AccountSettingsKeys::key(user->id, processedIdentifiersKey);
+}
+
+std::vector<Stored> FirebaseImageManager::loadStoredUrls(const std::string& key) const
 {
     std::vector<Stored> stored;
-    const auto value = settings_->binaryValue(processedIdentifiersKey);
+    const auto value = settings_->binaryValue(key);
     if (!value) {
         return stored;
     }
@@ -181,19 +196,20 @@ std::vector<Stored> FirebaseImageManager::loadStoredUrls() const
     return stored;
 }
 
-void FirebaseImageManager::saveStoredUrls(const std::vector<Stored>& stored)
+void FirebaseImageManager::saveStoredUrls(const std::string& key, const std::vector<Stored>& stored)
 {
     auto array = json::array();
     for (const auto& entry : stored) {
         array.push_back({{"url", entry.url}, {"identifier", entry.identifier}});
     }
-    settings_->setBinaryValue(processedIdentifiersKey, array.dump());
+    settings_->setBinaryValue(key, array.dump());
 }
 
 void FirebaseImageManager::getImagesFromFolder(const std::string& path, ListCompletion completion)
 {
     auto listing = std::make_shared<FolderListing>();
-    listing->stored = loadStoredUrls();
+    listing->settingsKey = storedUrlsKey();
+    listing->stored = loadStoredUrls(listing->settingsKey);
     listing->completion = std::move(completion);
     storage_->listAll(storage_->reference().child(path), [this, listing](std::optional<StorageListResult> result,
                                                                         std::optional<CloudError> error) {
@@ -208,7 +224,7 @@ void FirebaseImageManager::getImagesFromFolder(const std::string& path, ListComp
         }
         auto finishWhenDone = [this, listing] {
             if (listing->pendingRequests == 0) {
-                saveStoredUrls(listing->stored);
+                saveStoredUrls(listing->settingsKey, listing->stored);
                 listing->completion(std::move(listing->result));
             }
         };

@@ -25,7 +25,7 @@ class SettingsStore;
 class StorageService;
 
 // Image hosting: compression, upload, folder listings with their download
-// addresses (remembered under "processedIdentifiers"), and downloads through
+// addresses (remembered under "processedIdentifiers", per account), and downloads through
 // the image cache. One shared instance; started on the main thread, where
 // every completion runs. Image decoding and encoding run on worker threads.
 class FirebaseImageManager {
@@ -84,8 +84,11 @@ private:
     static void finishUpload(const std::shared_ptr<PendingUpload>& upload, std::optional<SlotUpload> result,
                              const std::optional<CloudError>& error);
 
-    std::vector<Stored> loadStoredUrls() const;
-    void saveStoredUrls(const std::vector<Stored>& stored);
+    // The signed-in account's "processedIdentifiers"; an earlier version's
+    // value, kept for every account, is dropped: it only spares requests.
+    std::string storedUrlsKey();
+    std::vector<Stored> loadStoredUrls(const std::string& key) const;
+    void saveStoredUrls(const std::string& key, const std::vector<Stored>& stored);
 
     StorageService* storage_;
     SettingsStore* settings_;

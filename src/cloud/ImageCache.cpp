@@ -4,10 +4,12 @@
 #include "cloud/JpegCompressor.h"
 #include "cloud/RestClient.h"
 #include "core/FileText.h"
+#include "model/AccountSettingsKeys.h"
 
 #include <QBuffer>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace inkvane {
@@ -101,7 +103,44 @@ QString ImageCache::fileNameFor(const QString& text)
 
 std::filesystem::path ImageCache::cacheFileURL(const QString& text) const
 {
-    return directory() / fileNameFor(text).toStdString();
+    const std::string name = fileNameFor(text).toStdString();
+    if (const auto uploader = uploaderOf(text)) {
+        return accountFolder(*uploader) / name;
+    }
+    return directory() / name;
+}
+
+// A download address is ".../v0/b/<bucket>/o/<object path, percent-encoded>".
+std::optional<std::string> ImageCache::uploaderOf(const QString& text)
+{
+    const QString path = QUrl(text).path(QUrl::FullyEncoded);
+    static const QRegularExpression downloadPath(QStringLiteral("^/v0/b/[^/]+/o/([^/]+)$"));
+    const QRegularExpressionMatch match = downloadPath.match(path);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const QStringList parts = QUrl::fromPercentEncoding(match.captured(1).toUtf8()).split(QLatin1Char('/'));
+    if (parts.size() < 3 || parts[0] != QLatin1String("users") || parts[1].isEmpty()) {
+        return std::nullopt;
+    }
+    return parts[1].toStdString();
+}
+
+std::filesystem::path ImageCache::accountFolder(const std::string& accountId) const
+{
+    return directory() / "users" / AccountSettingsKeys::encodedId(accountId);
+}
+
+void ImageCache::eraseCopiesOfAccount(const std::string& accountId) const
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(accountFolder(accountId), ignored);
+    for (const auto& entry : std::filesystem::directory_iterator(directory(), ignored)) {
+        const QString address = QUrl::fromPercentEncoding(QByteArray::fromStdString(entry.path().filename().string()));
+        if (entry.is_regular_file(ignored) && uploaderOf(address) == accountId) {
+            std::filesystem::remove(entry.path(), ignored);
+        }
+    }
 }
 
 std::filesystem::path ImageCache::directory() const

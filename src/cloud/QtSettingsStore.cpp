@@ -54,4 +54,10 @@ void QtSettingsStore::moveValue(std::string_view from, std::string_view to)
     settings_->sync();
 }
 
+void QtSettingsStore::remove(std::string_view key)
+{
+    settings_->remove(keyText(key));
+    settings_->sync();
+}
+
 }  // namespace inkvane

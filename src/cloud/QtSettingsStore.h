@@ -22,6 +22,7 @@ public:
     std::optional<std::string> binaryValue(std::string_view key) const override;
     void setBinaryValue(std::string_view key, std::string_view bytes) override;
     void moveValue(std::string_view from, std::string_view to) override;
+    void remove(std::string_view key) override;
 
     QSettings& settings() { return *settings_; }
 

@@ -29,6 +29,18 @@ void MemorySettingsStore::moveValue(std::string_view from, std::string_view to)
     values_.insert_or_assign(std::string(to), std::move(value));
 }
 
+void MemorySettingsStore::remove(std::string_view key)
+{
+    const std::string group = std::string(key) + '/';
+    for (auto value = values_.begin(); value != values_.end();) {
+        if (value->first == key || value->first.rfind(group, 0) == 0) {
+            value = values_.erase(value);
+        } else {
+            ++value;
+        }
+    }
+}
+
 void MemorySettingsStore::setTextValue(std::string_view key, std::string_view text)
 {
     values_.insert_or_assign(std::string(key), Value(Text{std::string(text)}));

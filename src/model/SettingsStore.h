@@ -18,6 +18,8 @@ public:
     virtual void setBinaryValue(std::string_view key, std::string_view bytes) = 0;
     // Moves whatever is stored under `from` (of any type) to `to`.
     virtual void moveValue(std::string_view from, std::string_view to) = 0;
+    // Removes the value under `key` and every value under "`key`/".
+    virtual void remove(std::string_view key) = 0;
 };
 
 }  // namespace inkvane

@@ -32,4 +32,12 @@ AccountDeletion::Removed AccountDeletion::remove(const std::string& uid)
     return removed;
 }
 
+bool AccountDeletion::removeAccountOnly(const std::string& uid)
+{
+    bool removed = false;
+    m_database.write([&](Connection& connection) { removed = AccountStore::remove(connection, uid); });
+    m_accounts.forgetCached(uid);
+    return removed;
+}
+
 }  // namespace inkvane

@@ -25,6 +25,8 @@ public:
     AccountDeletion(Database& database, AccountStore& accounts, FileStore& files);
 
     Removed remove(const std::string& uid);
+    // The account alone, leaving what is stored for it.
+    bool removeAccountOnly(const std::string& uid);
 
 private:
     Database& m_database;

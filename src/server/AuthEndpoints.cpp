@@ -374,7 +374,13 @@ json AuthEndpoints::lookup(const json& request)
 json AuthEndpoints::deleteAccount(const json& request)
 {
     const Account account = accountOfIdToken(request);
-    const auto removed = AccountDeletion(m_context.database, m_context.accounts, m_context.files).remove(account.uid);
+    AccountDeletion deletion(m_context.database, m_context.accounts, m_context.files);
+    if (!m_context.options.accountDeletionTakesData) {
+        deletion.removeAccountOnly(account.uid);
+        debugLog("Deleted account " + account.uid + " alone");
+        return {{"kind", "identitytoolkit#DeleteAccountResponse"}};
+    }
+    const auto removed = deletion.remove(account.uid);
     debugLog("Deleted account " + account.uid + " with " + std::to_string(removed.documents) + " documents and "
              + std::to_string(removed.files) + " files");
     return {{"kind", "identitytoolkit#DeleteAccountResponse"}};

@@ -3,7 +3,6 @@
 #include "server/HttpConnection.h"
 
 #include <boost/asio/ip/address.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,11 +19,25 @@ HttpServer::Shared::Shared(Handler handler, Refusal refusal, HttpServerLimits li
 {
 }
 
+namespace {
+
+std::vector<std::unique_ptr<asio::io_context>> loopsFor(std::size_t threads)
+{
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (std::size_t thread = 0; thread < std::max<std::size_t>(threads, 1); ++thread) {
+        // One thread runs each loop: it needs no locking between threads.
+        loops.push_back(std::make_unique<asio::io_context>(1));
+    }
+    return loops;
+}
+
+}  // namespace
+
 HttpServer::HttpServer(Handler handler, Refusal refusal, HttpServerLimits limits, std::size_t threads)
-    : m_acceptor(m_io)
-    , m_acceptRetry(m_io)
+    : m_loops(loopsFor(threads))
+    , m_acceptor(*m_loops.front())
+    , m_acceptRetry(*m_loops.front())
     , m_shared(std::make_shared<Shared>(std::move(handler), std::move(refusal), limits))
-    , m_threadCount(std::max<std::size_t>(threads, 1))
 {
 }
 
@@ -33,7 +46,7 @@ HttpServer::~HttpServer() { stop(); }
 std::uint16_t HttpServer::bind(const std::string& host, std::uint16_t port)
 {
     try {
-        tcp::resolver resolver(m_io);
+        tcp::resolver resolver(*m_loops.front());
         const auto endpoint = resolver.resolve(host, std::to_string(port), tcp::resolver::passive)->endpoint();
         m_acceptor.open(endpoint.protocol());
         // Rebinding right after a restart, never sharing the port with
@@ -51,8 +64,9 @@ void HttpServer::start()
 {
     accept();
     m_running = true;
-    for (std::size_t thread = 0; thread < m_threadCount; ++thread) {
-        m_threads.emplace_back([this] { m_io.run(); });
+    for (auto& loop : m_loops) {
+        m_loopGuards.emplace_back(loop->get_executor());
+        m_threads.emplace_back([&loop = *loop] { loop.run(); });
     }
 }
 
@@ -63,18 +77,21 @@ void HttpServer::stop()
     }
     // Requests being answered finish; their answers are queued on the
     // stopped loop and dropped with their connections when the server goes.
-    m_io.stop();
+    for (auto& loop : m_loops) {
+        loop->stop();
+    }
     for (auto& thread : m_threads) {
         thread.join();
     }
     m_threads.clear();
+    m_loopGuards.clear();
     boost::system::error_code ignored;
     m_acceptor.close(ignored);
 }
 
 void HttpServer::accept()
 {
-    m_acceptor.async_accept(asio::make_strand(m_io), [this](const boost::system::error_code& error, tcp::socket socket) {
+    m_acceptor.async_accept(nextLoop(), [this](const boost::system::error_code& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !m_acceptor.is_open()) {
             return;
         }
@@ -95,6 +112,13 @@ void HttpServer::accept()
         // Beyond the limit the socket is closed as it goes out of scope.
         accept();
     });
+}
+
+asio::io_context& HttpServer::nextLoop()
+{
+    auto& loop = *m_loops[m_nextLoop];
+    m_nextLoop = (m_nextLoop + 1) % m_loops.size();
+    return loop;
 }
 
 }  // namespace inkvane

@@ -4,6 +4,7 @@
 #include "server/HttpResponse.h"
 #include "server/HttpServerLimits.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -18,10 +19,12 @@
 
 namespace inkvane {
 
-// An event-driven HTTP/1.1 server: a pool of threads runs every
-// connection's reads and writes as they become possible, so idle and slow
-// connections cost a socket and a small buffer, never a thread; a complete
-// request is answered on the thread that read it, without a hand-over.
+// An event-driven HTTP/1.1 server: each thread of the pool runs its own
+// event loop, and each connection lives on one loop (given out in turn), so
+// idle and slow connections cost a socket and a small buffer, never a
+// thread, and a connection's reads, answer and writes run on one thread
+// without hand-overs between threads. A request being answered holds its
+// loop: the other connections of that loop wait for it.
 class HttpServer {
 public:
     // Answers a request; runs on one of the pool's threads.
@@ -57,12 +60,17 @@ public:
 
 private:
     void accept();
+    boost::asio::io_context& nextLoop();
 
-    boost::asio::io_context m_io;
+    using LoopGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+    std::vector<std::unique_ptr<boost::asio::io_context>> m_loops;
+    // Keep loops without connections running.
+    std::vector<LoopGuard> m_loopGuards;
+    // Touched only by the accepting loop.
+    std::size_t m_nextLoop = 0;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::steady_timer m_acceptRetry;
     std::shared_ptr<Shared> m_shared;
-    std::size_t m_threadCount;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_running{false};
 };

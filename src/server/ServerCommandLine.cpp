@@ -18,7 +18,6 @@
 #include <map>
 #include <stdexcept>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace inkvane {
@@ -230,7 +229,6 @@ int ServerCommandLine::run(int argc, char** argv)
 int ServerCommandLine::serve(const ServerOptions& options, bool quiet)
 {
     DebugLog::setEnabled(!quiet);
-    keepMemorySmall();
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -247,17 +245,6 @@ int ServerCommandLine::serve(const ServerOptions& options, bool quiet)
     debugLog("inkvane-server stopping");
     server.stop();
     return 0;
-}
-
-void ServerCommandLine::keepMemorySmall()
-{
-    // glibc gives threads up to eight arenas per core, and each kept the
-    // 19 MiB buffers of the password hashes its threads ran (and its share
-    // of freed memory) for good. Two arenas hold what four hashes at once
-    // need; a fixed mmap threshold, which would return those buffers at
-    // once, made every hash fault its memory in anew and cost a third of
-    // the throughput under the soak.
-    mallopt(M_ARENA_MAX, 2);
 }
 
 int ServerCommandLine::grantAdmin(const ServerOptions& options, const std::string& email)

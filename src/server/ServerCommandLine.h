@@ -29,8 +29,6 @@ public:
 
 private:
     static int serve(const ServerOptions& options, bool quiet);
-    // Tunes the allocator of a long-running server process.
-    static void keepMemorySmall();
     static int grantAdmin(const ServerOptions& options, const std::string& email);
     static int importIcons(const ServerOptions& options, const std::string& folder);
     static int seed(const ServerOptions& options);

@@ -88,6 +88,10 @@ struct ServerOptions {
     bool checkHostHeader = false;
     // Reverse proxies whose X-Forwarded-For names the client (ClientAddress).
     std::vector<std::string> trustedProxies;
+    // accounts:delete removes everything stored under users/<uid> too.
+    // Tests turn it off to see that a client deletes an account's data
+    // itself, as it must with a service that does not.
+    bool accountDeletionTakesData = true;
     // Worker threads that answer requests; open connections take none.
     std::size_t threads = 16;
 

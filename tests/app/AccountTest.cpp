@@ -20,6 +20,8 @@
 #include "cloud/FirebaseApp.h"
 #include "cloud/MemoryCredentialStore.h"
 #include "core/FileText.h"
+#include "mailclients/SignatureInstallations.h"
+#include "cloud/ImageCache.h"
 #include "core/AppConfig.h"
 #include "cloud/RestClient.h"
 #include "model/FirestoreValueCodec.h"
@@ -30,6 +32,7 @@
 #include "server/ServerContext.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ThunderbirdHome.h"
 #include "tests/cloud/Await.h"
 #include "tests/cloud/FakeStorage.h"
 
@@ -40,6 +43,9 @@
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
 
 using namespace inkvane;
 using namespace inkvane::testing;
@@ -55,6 +61,12 @@ SignatureLists& lists()
 // driven from the Account menu.
 class AccountTest : public ::testing::Test {
 protected:
+    // `serverDeletesData` false: the server's account deletion leaves the
+    // account's data, so only the client's own steps remove it.
+    explicit AccountTest(bool serverDeletesData = true)
+        : backend({}, {}, serverDeletesData)
+    {
+    }
     void SetUp() override
     {
         lists().signatures.clear();
@@ -151,8 +163,8 @@ TEST_F(AccountTest, TheMenuFollowsTheUserAndItsRowsDoWhatTheySay)
                                                "My Uploaded Files:photo.on.rectangle.angled",
                                                "My Details:person.crop.circle", "Sign Out:ic_door"}));
     EXPECT_EQ(account->bClose->text(), "Done");
-    EXPECT_TRUE(account->lAppVersion->text().contains(QLatin1Char('.')));
-    EXPECT_EQ(account->lAppVersion->text(), AccountViewController::versionText());
+    EXPECT_EQ(account->lAppVersion->text(), QStringLiteral(INKVANE_EXPECTED_VERSION_LABEL))
+        << "the project's version, a full stop and the build number";
 
     QTest::mouseClick(account->bTermsOfUse, Qt::LeftButton);
     QTest::mouseClick(account->bPrivacyPolicy, Qt::LeftButton);
@@ -265,23 +277,32 @@ TEST_F(AccountTest, TheNameIsSavedWhenTheScreenIsLeftAndOnlyAfterAnEdit)
 {
     openListAs("max@example.com");
     const std::string user = "users/" + FirebaseManager::shared().currentUser->id;
+    // The user has a name, and it was changed since on another computer.
+    FirebaseManager::shared().currentUser->name = "Max";
+    EXPECT_FALSE(backend.awaitError([](auto done) {
+        FirebaseManager::shared().updateUserFields({{"name", "Max, renamed elsewhere"}}, done);
+    }));
     AccountInfoViewController* info = openAccountInfo();
     ASSERT_TRUE(info);
+    EXPECT_EQ(info->nameRow->tfTextField->text(), "Max");
     EXPECT_EQ(info->emailRow->tfTextField->text(), "max@example.com");
     EXPECT_TRUE(info->emailRow->tfTextField->isReadOnly());
     EXPECT_FALSE(info->emailRow->svIncreaseDecreaseQuantity->isVisible());
     QTest::mouseClick(info->bDone, Qt::LeftButton);
     QTest::qWait(100);
-    EXPECT_FALSE(backend.store().fieldsOf(user)->contains("name")) << "nothing is sent without an edit";
+    EXPECT_EQ((*backend.store().fieldsOf(user))["name"]["stringValue"], "Max, renamed elsewhere")
+        << "nothing is sent without an edit";
 
     info = openAccountInfo();
     ASSERT_TRUE(info);
     info->nameRow->tfTextField->setFocus();
+    info->nameRow->tfTextField->selectAll();
     QTest::keyClicks(info->nameRow->tfTextField, "Max Mustermann");
     EXPECT_EQ(FirebaseManager::shared().currentUser->name, "Max Mustermann");
     QTest::mouseClick(info->bDone, Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return backend.store().fieldsOf(user)->contains("name"); }));
-    EXPECT_EQ((*backend.store().fieldsOf(user))["name"]["stringValue"], "Max Mustermann");
+    EXPECT_TRUE(waitUntil([&] {
+        return (*backend.store().fieldsOf(user))["name"]["stringValue"] == "Max Mustermann";
+    })) << "the edited name is sent";
 }
 
 TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndTheSignUpAloneLeadsToAnotherAccountsList)
@@ -332,6 +353,57 @@ TEST_F(AccountTest, DeletingLeavesNothingOnTheServerAndTheSignUpAloneLeadsToAnot
     }, 10000)) << "the list shows the new account's signatures";
 }
 
+class ClientDeletionTest : public AccountTest {
+protected:
+    ClientDeletionTest()
+        : AccountTest(false)
+    {
+    }
+};
+
+// The alert promises that the user data goes too: on the server through the
+// client's own steps (this server would leave it), and on this computer
+// the device list, the remembered download addresses, the cached copies of
+// the uploads and the copies installed in mail clients.
+TEST_F(ClientDeletionTest, DeletingTheAccountLeavesNothingOfItOnTheServerOrThisComputer)
+{
+    ThunderbirdHome home;
+    openListAs("ned@example.com", "Ned's");
+    const std::string uid = FirebaseManager::shared().currentUser->id;
+    const Signature neds = lists().signatures.at(0);
+    uploadImage();
+    std::vector<FirebaseImageInfo> uploads;
+    FirebaseImageManager::shared().getImagesFromFolder("users/" + uid + "/images", [&](auto infos) { uploads = infos; });
+    ASSERT_TRUE(waitUntil([&] { return uploads.size() == 1; }, 10000));
+    bool cached = false;
+    ImageCache::shared().loadImage(uploads[0].url, [&](auto image) { cached = image.has_value(); });
+    ASSERT_TRUE(waitUntil([&] { return cached; }, 10000));
+    const std::filesystem::path cacheFile = ImageCache::shared().cacheFileURL(uploads[0].url.toString(QUrl::FullyEncoded));
+    ASSERT_TRUE(std::filesystem::exists(cacheFile));
+    home.install(neds, "id1", "ada@example.com");
+    ASSERT_TRUE(home.installedText("id1"));
+    const std::string group = "accounts/" + uid;
+    ASSERT_TRUE(settings.store().contains(group + "/signatures"));
+    ASSERT_TRUE(settings.store().contains(group + "/processedIdentifiers"));
+
+    AccountInfoViewController* info = openAccountInfo();
+    ASSERT_TRUE(info);
+    deleteAccount(info);
+    const AlertRequest* success = waitForAlert(platform.alerts(), 2);
+    ASSERT_TRUE(success);
+    ASSERT_EQ(success->title, "Success");
+    auto store = backend.store();
+    EXPECT_FALSE(store.hasAccount(uid));
+    EXPECT_TRUE(store.documentsAt("users/" + uid).empty());
+    EXPECT_TRUE(store.filesAt("users/" + uid).empty());
+    EXPECT_FALSE(settings.store().contains(group + "/signatures"));
+    EXPECT_FALSE(settings.store().contains(group + "/processedIdentifiers"));
+    EXPECT_FALSE(settings.store().settings().allKeys().join(',').contains(QString::fromStdString(uid)));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile));
+    EXPECT_TRUE(SignatureInstallations().of(neds.id).empty());
+    EXPECT_FALSE(home.installedText("id1").has_value()) << "the identity has its own signature back";
+}
+
 TEST_F(AccountTest, AFailedDeletionKeepsTheAccountSignedInAndTheNextAttemptFinishes)
 {
     openListAs("ivy@example.com", "Ivy's");
@@ -361,26 +433,65 @@ TEST_F(AccountTest, AFailedDeletionKeepsTheAccountSignedInAndTheNextAttemptFinis
     EXPECT_TRUE(backend.store().documentsAt("users/" + uid).empty());
 }
 
+// Stands before the server's account service and refuses every account
+// deletion, as a hosted service does when the sign-in is too old; every
+// other request goes through.
+class AccountServiceRefusingDeletion {
+public:
+    explicit AccountServiceRefusingDeletion(int serverPort)
+    {
+        server_.Post(".*", [serverPort](const httplib::Request& request, httplib::Response& response) {
+            if (request.path.find("accounts:delete") != std::string::npos) {
+                response.status = 400;
+                response.set_content(R"({"error":{"code":400,"message":"CREDENTIAL_TOO_OLD_LOGIN_AGAIN"}})",
+                                     "application/json");
+                return;
+            }
+            httplib::Client server("127.0.0.1", serverPort);
+            const auto answer = server.Post(request.target, {{"Authorization", request.get_header_value("Authorization")}},
+                                            request.body, request.get_header_value("Content-Type"));
+            response.status = answer ? answer->status : 502;
+            if (answer)
+                response.set_content(answer->body, answer->get_header_value("Content-Type"));
+        });
+        server_.set_keep_alive_max_count(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~AccountServiceRefusingDeletion()
+    {
+        server_.stop();
+        thread_.join();
+    }
+    QUrl base() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+// The account service refuses the last step, after the files, signatures
+// and user document are gone: the refusal is shown and the user stays
+// signed in.
 TEST_F(AccountTest, ADeletionTheAccountServiceRefusesIsShownAndNothingClaimsSuccess)
 {
-    openListAs("gil@example.com");
+    AccountServiceRefusingDeletion refusing(backend.server().port());
+    ServicesConfig config = backend.config();
+    config.identityToolkitBase = refusing.base();
+    FirebaseApp::configure(config, std::make_unique<MemoryCredentialStore>());
+    openListAs("gil@example.com", "Gil's");
+    const std::string uid = FirebaseManager::shared().currentUser->id;
     AccountInfoViewController* info = openAccountInfo();
     ASSERT_TRUE(info);
-    // Deleted meanwhile from elsewhere: the service no longer knows the account.
-    std::optional<QString> token;
-    FirebaseAuthManager::shared().freshIdToken([&](auto idToken, auto) { token = idToken.value_or(QString()); });
-    ASSERT_TRUE(waitUntil([&] { return token.has_value(); }, 10000));
-    bool deletedElsewhere = false;
-    RestClient().send(RestClient::jsonRequest("POST", backend.config().identityToolkitUrl("accounts:delete"),
-                                              QByteArray::fromStdString(nlohmann::json{{"idToken", token->toStdString()}}.dump())),
-                      [&](auto, auto error) { deletedElsewhere = !error; });
-    ASSERT_TRUE(waitUntil([&] { return deletedElsewhere; }, 10000));
 
     deleteAccount(info);
     const AlertRequest* refusal = waitForAlert(platform.alerts(), 2);
     ASSERT_TRUE(refusal);
     EXPECT_TRUE(refusal->title.startsWith(failureTitle(QString()))) << refusal->title.toStdString();
     EXPECT_GT(refusal->title.size(), failureTitle(QString()).size()) << "the service's description follows";
+    EXPECT_TRUE(backend.store().documentsAt("users/" + uid).empty()) << "the deletion reached its last step";
+    EXPECT_TRUE(backend.store().hasAccount(uid));
     EXPECT_TRUE(FirebaseAuthManager::shared().currentAccount()) << "nothing claims the deletion succeeded";
     EXPECT_EQ(platform.alerts().titles().count("Success"), 0);
 

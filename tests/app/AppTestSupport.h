@@ -3,6 +3,7 @@
 #include "app/kit/AppSettings.h"
 #include "app/kit/LoadingViewController.h"
 #include "app/kit/ViewController.h"
+#include "cloud/FirebaseImageManager.h"
 #include "cloud/QtSettingsStore.h"
 #include "platform/testing/ScriptedAlertPresenter.h"
 
@@ -14,15 +15,20 @@
 namespace inkvane::testing {
 
 // A settings file of its own in a temporary folder, installed as the
-// application's settings while it lives.
+// application's settings (and the image hosting's) while it lives.
 class TempSettings {
 public:
     TempSettings()
         : store_(std::make_unique<QtSettingsStore>(directory_.filePath(QStringLiteral("settings.ini"))))
     {
         AppSettings::install(store_.get());
+        FirebaseImageManager::shared().setSettingsStore(store_.get());
     }
-    ~TempSettings() { AppSettings::install(nullptr); }
+    ~TempSettings()
+    {
+        AppSettings::install(nullptr);
+        FirebaseImageManager::shared().setSettingsStore(&QtSettingsStore::shared());
+    }
 
     QtSettingsStore& store() { return *store_; }
     QString path() const { return directory_.path(); }

@@ -1,4 +1,7 @@
+#include "app/account/AccountViewController.h"
 #include "app/auth/AuthViewController.h"
+#include "app/auth/SignInViewController.h"
+#include "app/auth/SignOut.h"
 #include "app/auth/SignUpViewController.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/kit/ScreenFactory.h"
@@ -24,18 +27,22 @@
 #include "server/StarterContent.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/ThunderbirdHome.h"
 #include "tests/mailclients/MailClientHomes.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace inkvane;
 using namespace inkvane::testing;
@@ -454,10 +461,10 @@ TEST_F(SignatureListTest, SaveReportsRefreshFromTheDeviceOrOfferToReopen)
 TEST_F(SignatureListTest, ImportFromTheMenuOrByDropAsksBeforeReplacingAndNamesWhatIsWrong)
 {
     backend.signUp("kim@example.com");
-    openLoadedList(0, 0);
     Signature original = sample("Kim");
     AppSettings::localSignatures().upsertLocalSignature(original);
     AppSettings::localSignatures().upsertLocalSignature(sample("Other"));
+    openLoadedList(2, 0);
     Signature changed = original;
     changed.entries[0].detailText = "Kim, changed";
     const QString good = writeFile("good.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(changed, true)));
@@ -514,8 +521,8 @@ TEST_F(SignatureListTest, AnImportIsStoredInTheAccountAndAsksAgainstTheWholeList
 {
     backend.signUp("kit@example.com");
     const Signature accountOnly = storeSignature("Kit");
-    openLoadedList(1, 0);
     ASSERT_TRUE(AppSettings::localSignatures().loadLocalSignatures().empty());
+    openLoadedList(1, 0);
     const auto storedText = [&](const std::string& id) -> std::optional<std::string> {
         for (const Signature& stored : backend.storedSignatures()) {
             if (stored.id == id)
@@ -545,42 +552,87 @@ TEST_F(SignatureListTest, AnImportIsStoredInTheAccountAndAsksAgainstTheWholeList
     EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
 }
 
-// A home of the test's own with one Thunderbird profile, where the list's
-// installations are recorded too.
-class ThunderbirdHome {
-public:
-    ThunderbirdHome()
-        : previousHome_(qgetenv("HOME"))
-    {
-        qputenv("HOME", QByteArray::fromStdString(home_.path().string()));
-        profile_ = home_.addThunderbirdProfile(".thunderbird", "default-release", "p.default", true,
-                                               thunderbirdPrefs({{"id1", "ada@example.com", "Ada"}, {"id2", "ada@work.example", ""}}));
-    }
-    ~ThunderbirdHome() { qputenv("HOME", previousHome_); }
+std::set<std::string> idsOf(const std::vector<Signature>& signatures)
+{
+    std::set<std::string> ids;
+    for (const Signature& signature : signatures)
+        ids.insert(signature.id);
+    return ids;
+}
 
-    void install(const Signature& signature, const std::string& identityKey, const std::string& address)
-    {
-        bool done = false;
-        SignatureInstallations().install(signature, {"", "thunderbird", profile_, identityKey, address},
-                                         [&](std::vector<SignatureInstallations::Report> reports) {
-                                             EXPECT_FALSE(reports.at(0).error) << *reports.at(0).error;
-                                             done = true;
-                                         });
-        EXPECT_TRUE(waitUntil([&] { return done; }));
-    }
-    std::optional<std::string> installedText(const std::string& identityKey) const
-    {
-        if (!std::filesystem::exists(profile_ / "user.js"))
-            return std::nullopt;
-        return MozillaPrefsFile(FileText::read(profile_ / "user.js"))
-            .stringValue("mail.identity." + identityKey + ".htmlSigText");
-    }
+// Two people take turns on one computer: neither sees nor changes the
+// other's signatures, each gets the server's templates, and what one made
+// here and never saved to the account is back at the next sign-in.
+TEST_F(SignatureListTest, AccountsUsedOneAfterAnotherKeepTheirOwnSignaturesAndGetTheTemplates)
+{
+    backend.signUp("ann@example.com");
+    backend.makeAdministrator("ann@example.com");
+    const Signature shared = storeTemplate("Shared");
+    const Signature annSaved = storeSignature("Ann saved");
+    openLoadedList(1, 1);
+    list->tableView->performAction({0, 0}, "Duplicate");
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 2; }));
+    const std::set<std::string> annIds = idsOf(lists().signatures);
 
-private:
-    QByteArray previousHome_;
-    MailClientHome home_;
-    std::filesystem::path profile_;
-};
+    const auto enter = [&](AuthViewController* sheet, const char* email) {
+        ASSERT_TRUE(sheet);
+        sheet->tfEmail->clear();
+        QTest::keyClicks(sheet->tfEmail, email);
+        QTest::keyClicks(sheet->tfPassword, "secret-password");
+        QTest::mouseClick(sheet->bSignUpSignIn, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return !window->findChild<AuthViewController*>(); }, 10000))
+            << platform.alerts().titles().join(", ").toStdString();
+    };
+    // Ann signs out from the account menu; Bob, new here, switches the
+    // sign-in that is offered to a sign-up.
+    window->findChild<QAction*>("actionAccountInformation")->trigger();
+    auto* menu = shownScreen<AccountViewController>(window.get());
+    ASSERT_TRUE(menu);
+    QListWidget* rows = menu->tableView;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(3)).center());
+    auto* signIn = shownScreen<SignInViewController>(window.get(), 10000);
+    ASSERT_TRUE(signIn);
+    QTest::mouseClick(signIn->bSwitchSignInSignUp, Qt::LeftButton);
+    enter(shownScreen<SignUpViewController>(window.get(), 10000), "bob@example.com");
+    ASSERT_TRUE(waitUntil([&] { return lists().templates.size() == 1 && overlayIsFree(); }))
+        << "a new account gets the templates too";
+    EXPECT_TRUE(lists().signatures.empty()) << "nothing of Ann's";
+    list->tableView->performAction({0, 1}, "Duplicate");
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
+    const std::string bobCopy = lists().signatures[0].id;
+    EXPECT_EQ(annIds.count(bobCopy), 0u);
+
+    SignOut::byUser();
+    enter(shownScreen<SignInViewController>(window.get(), 10000), "ann@example.com");
+    ASSERT_TRUE(waitUntil([&] { return idsOf(lists().signatures) == annIds && overlayIsFree(); }))
+        << lists().signatures.size() << " signatures: Ann's unsaved duplicate comes back, Bob's copy does not";
+    EXPECT_EQ(lists().templates.size(), 1u);
+    EXPECT_EQ(backend.storedSignatures().size(), 1u) << "nothing of Bob's reached Ann's account";
+    EXPECT_EQ(platform.alerts().openCount(), 0) << platform.alerts().titles().join(", ").toStdString();
+}
+
+// A second computer has none of the account's signatures on its disk: a
+// duplicate, an import or a save there never hides the account's others.
+TEST_F(SignatureListTest, OnAnotherComputerDuplicatesImportsAndSavesKeepTheAccountsSignatures)
+{
+    backend.signUp("cy@example.com");
+    const Signature first = storeSignature("Cy one");
+    storeSignature("Cy two");
+    openLoadedList(2, 0);
+
+    list->tableView->performAction({0, 0}, "Duplicate");
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 3; }));
+    list->documentsPicked({QUrl::fromLocalFile(
+        writeFile("cy.json", QByteArray::fromStdString(SignatureEncoder::toJsonText(sample("Cy imported"), true))))});
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 4 && backend.storedSignatures().size() == 3; }));
+    Signature edited = first;
+    edited.entries[0].detailText = "Cy, edited";
+    list->signatureSaveDidFinish(edited, std::nullopt);
+    QTest::qWait(50);
+    ASSERT_EQ(lists().signatures.size(), 4u);
+    EXPECT_EQ(lists().signatures[LocalSignatureStore::indexOfSignature(lists().signatures, edited).value()]
+                  .entries[0].detailText, "Cy, edited");
+}
 
 // A deleted signature would stay in the mail client, imposed again at every
 // start: deleting asks whether its installed copies go too.
@@ -685,9 +737,7 @@ TEST_F(SignatureListTest, ASignatureWhoseIdNamesNoDocumentIsDeletedFromTheDevice
     Signature odd = sample("Max");
     odd.id = "a/b";
     AppSettings::localSignatures().upsertLocalSignature(odd);
-    openLoadedList(0, 0);
-    lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
-    list->tableView->reloadData();
+    openLoadedList(1, 0);
 
     ASSERT_TRUE(list->tableView->performAction({0, 0}, "Delete"));
     ASSERT_TRUE(platform.alerts().answer("Delete"));

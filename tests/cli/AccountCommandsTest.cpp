@@ -3,6 +3,7 @@
 #include "core/FileText.h"
 #include "model/SignatureDecoder.h"
 #include "model/SignatureEncoder.h"
+#include "server/StarterContent.h"
 #include "tests/cli/InProcessCli.h"
 #include "tests/cloud/EventLoop.h"
 #include "tests/cloud/TestBackend.h"
@@ -94,9 +95,22 @@ TEST_F(AccountCommandsTest, PushedSignaturesArePulledAsFilesNamedByTheirIds)
         const auto pulled = SignatureDecoder::decode(FileText::read(path("pulled/" + signature.id + ".json")));
         EXPECT_EQ(SignatureEncoder::toJsonText(pulled), SignatureEncoder::toJsonText(signature));
     }
+
+    // The server's templates, each in a file named by its id.
+    const std::filesystem::path resources = std::filesystem::path(INKVANE_SOURCE_DIR) / "resources";
+    backend.server().seedStarterContent(resources);
+    const auto shipped = StarterContent::load(resources).templates();
+    ASSERT_FALSE(shipped.empty());
     const auto templates = run({"templates", "pull", path("templates")});
-    EXPECT_EQ(templates.status, 0) << templates.err;
-    EXPECT_TRUE(std::filesystem::is_empty(path("templates")));
+    ASSERT_EQ(templates.status, 0) << templates.err;
+    std::size_t pulledTemplates = 0;
+    for (const auto& file : std::filesystem::directory_iterator(path("templates"))) {
+        const auto pulled = SignatureDecoder::decode(FileText::read(file.path()));
+        EXPECT_EQ(file.path().filename(), pulled.id + ".json");
+        EXPECT_TRUE(pulled.isTemplateSignature);
+        ++pulledTemplates;
+    }
+    EXPECT_EQ(pulledTemplates, shipped.size());
 }
 
 TEST_F(AccountCommandsTest, SignatureIdThatIsNoDocumentNameIsNotPushed)

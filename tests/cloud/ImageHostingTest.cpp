@@ -219,6 +219,30 @@ TEST_F(ImageHostingTest, SameFileNameInAnotherFolderIsNotMistakenForARememberedO
     EXPECT_EQ(storage.downloadUrlRequests, 1);
 }
 
+// Remembered addresses (with their tokens) belong to the account that
+// listed them; the one value an earlier version kept for every account is
+// dropped, as it only spares requests.
+TEST_F(ImageHostingTest, RememberedAddressesAreKeptPerAccount)
+{
+    settings.setBinaryValue("processedIdentifiers",
+                            R"([{"url": "https://cdn/old", "identifier": "users/u/images/1.jpeg"}])");
+    FirebaseUser user;
+    user.id = "u";
+    FirebaseManager::shared().currentUser = user;
+    storage.listing = FakeStorage::filesIn("users/u/images", {"1.jpeg"});
+    storage.urls["users/u/images/1.jpeg"] = QUrl("https://cdn/1");
+    ASSERT_EQ(list("users/u/images").at(0).url, QUrl("https://cdn/1"));
+    EXPECT_FALSE(settings.contains("processedIdentifiers"));
+    ASSERT_TRUE(settings.binaryValue("accounts/u/processedIdentifiers"));
+    EXPECT_NE(settings.binaryValue("accounts/u/processedIdentifiers")->find("https://cdn/1"), std::string::npos);
+
+    user.id = "v";
+    FirebaseManager::shared().currentUser = user;
+    storage.downloadUrlRequests = 0;
+    list("users/u/images");
+    EXPECT_EQ(storage.downloadUrlRequests, 1) << "another account remembers nothing of the first";
+}
+
 TEST_F(ImageHostingTest, UnreadableMemoryCountsAsEmpty)
 {
     settings.setTextValue("processedIdentifiers", "not binary");

@@ -154,6 +154,45 @@ INSTANTIATE_TEST_SUITE_P(
         CacheNameCase{"!$&'()*+,-.:;=[]_~", "!$&'()*+,-.:;=[]_~"},
         CacheNameCase{"a b#\xc3\xa9\"<>", "a%20b%23%C3%A9%22%3C%3E"}));
 
+TEST(ImageCacheAccountTest, AnAccountsUploadsAreKeptInItsOwnFolderAndGoWithIt)
+{
+    const struct {
+        const char* address;
+        std::optional<std::string> uploader;
+    } cases[] = {
+        {"http://127.0.0.1:9199/v0/b/bucket/o/users%2Fu1%2Fimages%2F1.jpeg?alt=media&token=t", "u1"},
+        {"https://h.example/v0/b/b/o/users%2F..%2Fimages%2F1.jpeg", ".."},
+        {"http://127.0.0.1:9199/v0/b/bucket/o/icons%2Fphone.png?alt=media", std::nullopt},
+        {"http://127.0.0.1:9199/v0/b/bucket/o/users%2Fu1?alt=media", std::nullopt},
+        {"https://example.com/users/u1/images/1.jpeg", std::nullopt},
+        {"not an address", std::nullopt},
+    };
+    for (const auto& example : cases)
+        EXPECT_EQ(ImageCache::uploaderOf(QString::fromUtf8(example.address)), example.uploader) << example.address;
+
+    QTemporaryDir directory;
+    ImageCache cache;
+    cache.setDirectory(directory.path().toStdString());
+    const QString mine = QString::fromUtf8(cases[0].address);
+    const QString icon = QString::fromUtf8(cases[2].address);
+    const QString escaping = QString::fromUtf8(cases[1].address);
+    EXPECT_EQ(cache.cacheFileURL(mine).parent_path(), cache.directory() / "users" / "u1");
+    EXPECT_EQ(cache.cacheFileURL(escaping).parent_path(), cache.directory() / "users" / "%2E%2E");
+
+    const auto touch = [](const std::filesystem::path& file) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "x";
+    };
+    touch(cache.cacheFileURL(mine));
+    touch(cache.cacheFileURL(icon));
+    const std::filesystem::path earlierVersionsCopy = cache.directory() / ImageCache::fileNameFor(mine).toStdString();
+    touch(earlierVersionsCopy);
+    cache.eraseCopiesOfAccount("u1");
+    EXPECT_FALSE(std::filesystem::exists(cache.cacheFileURL(mine)));
+    EXPECT_FALSE(std::filesystem::exists(earlierVersionsCopy));
+    EXPECT_TRUE(std::filesystem::exists(cache.cacheFileURL(icon)));
+}
+
 TEST(StorageReferenceTest, ChildPathsAndNames)
 {
     const StorageReference root;

@@ -24,7 +24,9 @@ class TestBackend {
 public:
     // `appleKeySet`: a JSON Web Key Set the server trusts for Apple tokens
     // of `appleAudience` (none: the Apple provider is off).
-    explicit TestBackend(const std::filesystem::path& appleKeySet = {}, const std::string& appleAudience = {})
+    // `accountDeletionTakesData` false: deleting an account leaves its data.
+    explicit TestBackend(const std::filesystem::path& appleKeySet = {}, const std::string& appleAudience = {},
+                         bool accountDeletionTakesData = true)
     {
         ServerOptions options;
         options.dataDirectory = dataDirectory_.path().toStdString();
@@ -32,6 +34,7 @@ public:
         options.appleKeySetFile = appleKeySet;
         options.appleAudience = appleAudience;
         options.emulatorEndpoints = true;
+        options.accountDeletionTakesData = accountDeletionTakesData;
         server_ = std::make_unique<InkvaneServer>(options);
         server_->start();
         config_ = ServicesConfig::forLocalBackend("127.0.0.1", server_->port(), QString::fromStdString(options.projectId),

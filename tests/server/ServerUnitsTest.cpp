@@ -1,9 +1,11 @@
 #include "server/ApiError.h"
 #include "server/ClientAddress.h"
 #include "server/DataFolderOwner.h"
+#include "server/EncodedPasswordHash.h"
 #include "server/FieldPath.h"
 #include "server/FirestoreValue.h"
 #include "server/MultipartRelated.h"
+#include "server/PasswordHasher.h"
 #include "server/ServerCommandLine.h"
 #include "server/StorageObjectName.h"
 #include "server/TimeText.h"
@@ -12,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <argon2.h>
 #include <unistd.h>
 
 namespace inkvane {
@@ -112,6 +115,46 @@ TEST(MultipartRelatedTest, SplitsPartsAndRefusesMalformedBodies)
     for (const std::string bad : {"", "--b", "--b\r\nno blank line\r\n--b--", "--c\r\n\r\nx\r\n--c--", "--b\r\n\r\nunterminated"}) {
         EXPECT_FALSE(MultipartRelated::parse(bad, "b")) << bad;
     }
+}
+
+// Stored hashes were written by libargon2's own encoder: both directions
+// must read each other, with the library's costs.
+TEST(PasswordHasherTest, ReadsAndWritesTheHashesLibargon2Encodes)
+{
+    const std::string salt = "0123456789abcdef";
+    char libraryHash[128] = {};
+    ASSERT_EQ(argon2id_hash_encoded(2, 19 * 1024, 1, "secret", 6, salt.data(), salt.size(), 32, libraryHash,
+                                    sizeof libraryHash),
+              ARGON2_OK);
+    EXPECT_TRUE(PasswordHasher::verify(libraryHash, "secret"));
+    EXPECT_FALSE(PasswordHasher::verify(libraryHash, "secreT"));
+
+    const std::string ours = PasswordHasher::hash("pässwörd");
+    EXPECT_THAT(ours, ::testing::StartsWith("$argon2id$v=19$m=19456,t=2,p=1$"));
+    EXPECT_EQ(argon2id_verify(ours.c_str(), "pässwörd", std::string("pässwörd").size()), ARGON2_OK);
+    EXPECT_TRUE(PasswordHasher::verify(ours, "pässwörd"));
+    EXPECT_FALSE(PasswordHasher::verify(ours, "password"));
+    EXPECT_EQ(EncodedPasswordHash::parse(libraryHash)->text(), libraryHash);
+}
+
+TEST(PasswordHasherTest, RefusesWhatIsNotAnArgon2idHash)
+{
+    const std::string valid = PasswordHasher::hash("secret");
+    const std::string tail = valid.substr(valid.find("$m="));
+    const std::vector<std::string> notHashes = {
+        "", "secret", "$argon2i$v=19" + tail, "$argon2id$v=x9" + tail, valid + "x!",
+        "$argon2id$v=19$m=19456,t=2$c2FsdHNhbHQ$aGFzaA",
+        "$argon2id$v=19$m=19456,t=2,p=1,x=3$c2FsdHNhbHQ$aGFzaA",
+        "$argon2id$v=19$m=19456,t=2,p=1$$aGFzaA",
+        "$argon2id$v=19$m=-1,t=2,p=1$c2FsdHNhbHQ$aGFzaA",
+        "$argon2id$v=19$m=19456,t=2,p=1$c2FsdHNhbHQ$aGFzaA$",
+        "$argon2id$v=19$m=99999999999,t=2,p=1$c2FsdHNhbHQ$aGFzaA"};
+    for (const std::string& text : notHashes) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(PasswordHasher::verify(text, "secret"));
+    }
+    // Costs the library refuses are a failed check, not a crash.
+    EXPECT_FALSE(PasswordHasher::verify("$argon2id$v=19$m=1,t=0,p=1$c2FsdHNhbHQ$aGFzaGhhc2g", "secret"));
 }
 
 TEST(TimeTextTest, WritesAndReadsRfc3339)

@@ -1,7 +1,7 @@
 #include "app/account/AccountInfoViewController.h"
 
+#include "app/account/AccountDeviceData.h"
 #include "app/auth/SignOut.h"
-#include "app/kit/AppSettings.h"
 #include "app/kit/CustomAlertController.h"
 #include "app/kit/LoadingViewController.h"
 #include "app/kit/Palette.h"
@@ -14,6 +14,7 @@
 #include "cloud/FirebaseManager.h"
 #include "core/AppConfig.h"
 #include "core/DebugLog.h"
+#include "model/SignatureLists.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -186,9 +187,20 @@ void AccountInfoViewController::deleteAccount()
         presentOkAlert(contactSentence());
         return;
     }
+    // Installed copies go first: while one cannot be taken out (its mail
+    // client is running, say), nothing is deleted and trying again works.
+    const AccountDeviceData deviceData(user->id);
+    if (const auto problem = deviceData.uninstallSignatures(SignatureLists::shared().signatures)) {
+        presentOkAlert(tr("Could Not Remove"),
+                       tr("A signature could not be removed from %1, so nothing was deleted. Try again once it can be.")
+                           .arg(QString::fromStdString(*problem)));
+        return;
+    }
     QPointer<AccountInfoViewController> self(this);
     showLoadingOverlay(this, true, nullptr);
-    FirebaseManager::shared().deleteUserData(user->id, [self](const std::optional<CloudError>& error) {
+    FirebaseManager::shared().deleteUserData(user->id, [self, deviceData](const std::optional<CloudError>& error) {
+        if (!error)
+            deviceData.erase();
         hideLoadingOverlay([self, error] {
             if (self)
                 self->deletionDidFinish(error);
@@ -225,10 +237,8 @@ void AccountInfoViewController::leaveForNewAccount()
 {
     const bool local = FirebaseApp::isLocalMode();
     SignOut::offeringSignUp();
-    if (local) {
-        AppSettings::localSignatures().saveLocalSignatures({});
+    if (local)
         FirebaseApp::startFreshLocalProfile();
-    }
     dismissToRoot(true);
 }
 

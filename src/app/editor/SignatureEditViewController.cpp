@@ -298,8 +298,11 @@ void SignatureEditViewController::saveAndRefresh()
 // copy kept here.
 void SignatureEditViewController::refreshSignatureList()
 {
-    if (!deviceSignatures_)
-        deviceSignatures_ = AppSettings::localSignatures().loadLocalSignatures();
+    if (!deviceSignatures_) {
+        const auto& user = FirebaseManager::shared().currentUser;
+        deviceAccount_ = user ? std::optional<std::string>(user->id) : std::nullopt;
+        deviceSignatures_ = AppSettings::localSignatures(deviceAccount_).loadLocalSignatures();
+    }
     LocalSignatureStore::upsert(*deviceSignatures_, *signature);
     SignatureLists::shared().signatures = *deviceSignatures_;
 }
@@ -311,7 +314,9 @@ void SignatureEditViewController::writeToDevice()
     deviceWritePending_ = false;
     deviceWriteTimer_->stop();
     LocalSignatureStore::upsert(*deviceSignatures_, *signature);
-    AppSettings::localSignatures().saveLocalSignatures(*deviceSignatures_);
+    LocalSignatureStore local = AppSettings::localSignatures(deviceAccount_);
+    local.saveLocalSignatures(*deviceSignatures_);
+    local.markUnsynced(signature->id);
 }
 
 void SignatureEditViewController::reloadPreview()

@@ -173,9 +173,11 @@ private:
     QTimer* previewPatienceTimer_;
     QTimer* deviceWriteTimer_;
     bool deviceWritePending_ = false;
-    // The device's signature list with this editor's edits; none before the
-    // first edit.
+    // The device's signature list with this editor's edits, and the account
+    // whose list it is (the one signed in at the first edit); none before
+    // the first edit.
     std::optional<std::vector<Signature>> deviceSignatures_;
+    std::optional<std::string> deviceAccount_;
     std::unique_ptr<SignatureExporter> exporter_;
     SignatureInstallFlow* installFlow_;
     InstalledLocationsView* installedLocations_ = nullptr;

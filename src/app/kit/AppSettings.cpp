@@ -1,5 +1,6 @@
 #include "app/kit/AppSettings.h"
 
+#include "cloud/FirebaseManager.h"
 #include "cloud/QtSettingsStore.h"
 
 namespace inkvane {
@@ -20,7 +21,15 @@ QSettings& AppSettings::qsettings()
 
 LocalSignatureStore AppSettings::localSignatures()
 {
-    return LocalSignatureStore(store());
+    const auto& user = FirebaseManager::shared().currentUser;
+    return localSignatures(user ? std::optional<std::string>(user->id) : std::nullopt);
+}
+
+LocalSignatureStore AppSettings::localSignatures(const std::optional<std::string>& accountId)
+{
+    LocalSignatureStore local(store(), accountId);
+    local.adoptListOfEarlierVersion();
+    return local;
 }
 
 void AppSettings::install(QtSettingsStore* store)

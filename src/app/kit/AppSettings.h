@@ -14,7 +14,11 @@ class AppSettings {
 public:
     static QtSettingsStore& store();
     static QSettings& qsettings();
+    // The signed-in account's device list (which takes over the list of an
+    // earlier version, kept for every account); without one, the list of no
+    // account, which the next account to sign in takes over.
     static LocalSignatureStore localSignatures();
+    static LocalSignatureStore localSignatures(const std::optional<std::string>& accountId);
     // Not owned; nullptr restores the shared store.
     static void install(QtSettingsStore* store);
 };

@@ -241,8 +241,11 @@ void SignatureTableViewController::receiveSignatures(bool templates, const std::
     hideLoadingOverlay(nullptr);
     if (error)
         presentOkAlert(QStringLiteral("Error Retrieving Signatures"), error->localizedDescription());
-    if (list) {
-        (templates ? lists().templates : lists().signatures) = *list;
+    if (list && templates) {
+        lists().templates = *list;
+        tableView->reloadData();
+    } else if (list && isStillSignedIn(loadedUserId_)) {
+        lists().signatures = AppSettings::localSignatures(loadedUserId_).mergeWithAccount(*list);
         tableView->reloadData();
     }
     if (unansweredReads_ > 0 && --unansweredReads_ == 0)
@@ -399,6 +402,12 @@ QString SignatureTableViewController::nameOf(const Signature& signature)
     return first == named.end() ? tr("Untitled signature") : QString::fromStdString(*(*first)->detailText).trimmed();
 }
 
+bool SignatureTableViewController::isStillSignedIn(const std::optional<std::string>& userId)
+{
+    const auto& user = FirebaseManager::shared().currentUser;
+    return user && userId == user->id;
+}
+
 bool SignatureTableViewController::isAdministrator() const
 {
     const auto& user = FirebaseManager::shared().currentUser;
@@ -468,18 +477,15 @@ void SignatureTableViewController::deleteSignature(const Signature& deleted, boo
     if (uninstall && !uninstallCopies(deleted.id))
         return;
     QPointer<SignatureTableViewController> self(this);
-    const auto removeFromDevice = [self, deleted] {
+    const auto& user = FirebaseManager::shared().currentUser;
+    const std::optional<std::string> owner = user ? std::optional<std::string>(user->id) : std::nullopt;
+    const auto removeFromDevice = [self, deleted, owner] {
         // Copies kept in mail clients stay as they are; nothing updates them now.
         SignatureInstallations installations;
         for (const SignatureInstallation& installation : installations.of(deleted.id))
             installations.forget(installation);
-        LocalSignatureStore local = AppSettings::localSignatures();
-        std::vector<Signature> stored = local.loadLocalSignatures();
-        if (const auto position = LocalSignatureStore::indexOfSignature(stored, deleted)) {
-            stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(*position));
-            local.saveLocalSignatures(stored);
-        }
-        if (self)
+        AppSettings::localSignatures(owner).removeLocalSignature(deleted.id);
+        if (self && isStillSignedIn(owner))
             self->reloadFromLocalList();
     };
     // An id that cannot name a document was never stored in the account:
@@ -521,7 +527,7 @@ void SignatureTableViewController::duplicate(const IndexPath& index)
     const Signature* record = recordAt(index);
     if (!record)
         return;
-    AppSettings::localSignatures().upsertLocalSignature(record->duplicated());
+    AppSettings::localSignatures().storeUnsynced(record->duplicated());
     reloadFromLocalList();
 }
 
@@ -551,7 +557,7 @@ void SignatureTableViewController::signatureSaveDidFinish(const Signature& signa
 {
     QTimer::singleShot(0, this, [this, signature, error] {
         if (!error) {
-            AppSettings::localSignatures().upsertLocalSignature(signature);
+            AppSettings::localSignatures().storeSynced(signature);
             lists().signatures = AppSettings::localSignatures().loadLocalSignatures();
             tableView->reloadData();
             return;
@@ -593,9 +599,8 @@ void SignatureTableViewController::importSignature(const Signature& imported)
                         .arg(QString::fromStdString(imported.id).left(60)));
         return;
     }
-    // The list shows the account's signatures as well as the device's.
-    if (LocalSignatureStore::indexOfSignature(lists().signatures, imported) ||
-        LocalSignatureStore::indexOfSignature(AppSettings::localSignatures().loadLocalSignatures(), imported))
+    // The list shows the account's signatures together with the device's.
+    if (LocalSignatureStore::indexOfSignature(lists().signatures, imported))
         askBeforeReplacing(imported);
     else
         storeImport(imported);
@@ -628,7 +633,7 @@ void SignatureTableViewController::askBeforeReplacing(const Signature& imported)
 // to reopen the signature).
 void SignatureTableViewController::storeImport(const Signature& imported, const QString& note)
 {
-    AppSettings::localSignatures().upsertLocalSignature(imported);
+    AppSettings::localSignatures().storeUnsynced(imported);
     reloadFromLocalList();
     if (!note.isEmpty())
         presentOkAlert(tr("Signature Imported"), note);

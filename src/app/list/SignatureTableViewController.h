@@ -81,6 +81,7 @@ private:
     void reloadTable();
     void chooseImportFile();
     bool isAdministrator() const;
+    static bool isStillSignedIn(const std::optional<std::string>& userId);
     const Signature* recordAt(const IndexPath& index) const;
 
     RowAction deleteAction(const IndexPath& index);
