@@ -252,7 +252,7 @@ void FirebaseManager::getTemplateSignatures(SignaturesCompletion completion)
     listSignatures(templatesCollection, std::move(completion));
 }
 
-void FirebaseManager::getCompanySignature(SignatureCompletion completion)
+void FirebaseManager::getCompanyTemplate(SignatureCompletion completion)
 {
     if (!currentUser) {
         return;
@@ -269,35 +269,41 @@ void FirebaseManager::getCompanySignature(SignatureCompletion completion)
             completion(std::nullopt, std::nullopt);
             return;
         }
-        fillCompanyTemplate(*templateId, completion);
+        readCompanyTemplate(*templateId, completion);
     });
 }
 
-void FirebaseManager::fillCompanyTemplate(const std::string& templateId, SignatureCompletion completion)
+void FirebaseManager::readCompanyTemplate(const std::string& templateId, SignatureCompletion completion)
 {
-    firestore_->getDocument(std::string(templatesCollection) + "/" + templateId,
-                            [this, completion = std::move(completion)](std::optional<json> fields,
-                                                                       std::optional<CloudError> error) {
-                                if (error) {
-                                    completion(std::nullopt, error->isNotFound() ? std::nullopt : std::move(error));
-                                    return;
-                                }
-                                if (!currentUser) {
-                                    completion(std::nullopt, std::nullopt);
-                                    return;
-                                }
-                                const auto templateSignature = signatureFromFields(*fields);
-                                if (!templateSignature) {
-                                    completion(std::nullopt,
-                                               CloudError::local(QStringLiteral("DATA_LOSS"),
-                                                                 QStringLiteral("The company signature's template "
-                                                                                "is not a signature.")));
-                                    return;
-                                }
-                                const FieldValues details =
-                                    detailsWithAccountEmail(currentUser->details, *templateSignature);
-                                completion(CompanySignature::forMember(*templateSignature, details), std::nullopt);
-                            });
+    firestore_->getDocument(
+        std::string(templatesCollection) + "/" + templateId,
+        [completion = std::move(completion)](std::optional<json> fields, std::optional<CloudError> error) {
+            if (error) {
+                completion(std::nullopt, error->isNotFound() ? std::nullopt : std::move(error));
+                return;
+            }
+            auto templateSignature = signatureFromFields(*fields);
+            if (!templateSignature) {
+                completion(std::nullopt, CloudError::local(QStringLiteral("DATA_LOSS"),
+                                                           QStringLiteral("The company signature's template is not "
+                                                                          "a signature.")));
+                return;
+            }
+            completion(std::move(templateSignature), std::nullopt);
+        });
+}
+
+void FirebaseManager::getCompanySignature(SignatureCompletion completion)
+{
+    getCompanyTemplate([this, completion = std::move(completion)](std::optional<Signature> templateSignature,
+                                                                  std::optional<CloudError> error) {
+        if (!templateSignature || !currentUser) {
+            completion(std::nullopt, std::move(error));
+            return;
+        }
+        const FieldValues details = detailsWithAccountEmail(currentUser->details, *templateSignature);
+        completion(CompanySignature::forMember(*templateSignature, details), std::nullopt);
+    });
 }
 
 void FirebaseManager::listSignatures(const std::string& collectionPath, SignaturesCompletion completion)

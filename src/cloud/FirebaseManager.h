@@ -55,6 +55,9 @@ public:
     // e-mail field they leave empty, the account's address). Reports none
     // and no error when no template is marked or the marked one is gone.
     void getCompanySignature(SignatureCompletion completion);
+    // The template marked as the company's signature as it stands (its
+    // fields unfilled), with the same answers.
+    void getCompanyTemplate(SignatureCompletion completion);
     void addEmailSignature(const Signature& signature, ErrorCompletion completion);
     void deleteEmailSignature(const std::string& signatureId, ErrorCompletion completion);
     void addTemplateSignature(const Signature& signature, ErrorCompletion completion);
@@ -92,7 +95,7 @@ private:
     void adoptUserDocument(std::optional<nlohmann::json> fields, std::optional<CloudError> error,
                            const UserCompletion& completion);
     void listSignatures(const std::string& collectionPath, SignaturesCompletion completion);
-    void fillCompanyTemplate(const std::string& templateId, SignatureCompletion completion);
+    void readCompanyTemplate(const std::string& templateId, SignatureCompletion completion);
     void writeSignature(const std::string& collectionPath, const Signature& signature, ErrorCompletion completion);
     void deleteSignature(const std::string& collectionPath, const std::string& signatureId, ErrorCompletion completion);
     void deleteImageFiles(const std::string& userId, ErrorCompletion then);

@@ -1,4 +1,5 @@
 #include "app/account/AccountInfoViewController.h"
+#include "app/account/MyDetailsViewController.h"
 #include "app/account/AccountTableViewCell.h"
 #include "app/account/AccountViewController.h"
 #include "app/auth/AuthViewController.h"
@@ -23,12 +24,17 @@
 #include "cloud/ImageCache.h"
 #include "core/AppConfig.h"
 #include "cloud/RestClient.h"
+#include "model/FirestoreValueCodec.h"
+#include "model/SignatureEncoder.h"
 #include "model/SignatureLists.h"
 #include "platform/testing/TestPlatform.h"
 #include "tests/app/AccessibilityAudit.h"
+#include "server/AdminTasks.h"
+#include "server/ServerContext.h"
 #include "tests/app/AppTestBackend.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/ThunderbirdHome.h"
+#include "tests/cloud/Await.h"
 #include "tests/cloud/FakeStorage.h"
 
 #include <QAction>
@@ -155,7 +161,8 @@ TEST_F(AccountTest, TheMenuFollowsTheUserAndItsRowsDoWhatTheySay)
     AccountViewController* account = openAccount();
     ASSERT_TRUE(account);
     EXPECT_EQ(rowTitles(account), (QStringList{"Account Info:ic_profile_circle", "Support:ic_message",
-                                               "My Uploaded Files:photo.on.rectangle.angled", "Sign Out:ic_door"}));
+                                               "My Uploaded Files:photo.on.rectangle.angled",
+                                               "My Details:person.crop.circle", "Sign Out:ic_door"}));
     EXPECT_EQ(account->bClose->text(), "Done");
     EXPECT_TRUE(account->lSignedInAs->text().startsWith("Signed in as ")) << account->lSignedInAs->text().toStdString();
     EXPECT_TRUE(account->lSignedInAs->text().contains("ann@example.com"));
@@ -199,10 +206,64 @@ TEST_F(AccountTest, TheAccountScreensNameEveryRowAndControlForScreenReaders)
     ASSERT_TRUE(account);
     EXPECT_EQ(AccessibilityAudit::unnamedElements(account->window()), "");
     EXPECT_EQ(AccessibilityAudit::childNames(account->tableView, QAccessible::ListItem),
-              (QStringList{"Account Info", "Support", "My Uploaded Files", "Sign Out"}));
+              (QStringList{"Account Info", "Support", "My Uploaded Files", "My Details", "Sign Out"}));
     AccountInfoViewController* info = openAccountInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(AccessibilityAudit::unnamedElements(info->window()), "");
+}
+
+// A member fills in the company signature's fields; what they save is in
+// their own user record, and is what their company signature shows.
+TEST_F(AccountTest, MyDetailsOffersTheCompanyTemplatesFieldsAndSavesThem)
+{
+    openListAs("ann@example.com");
+    ServerOptions options;
+    options.dataDirectory = backend.dataDirectory();
+    ServerContext server(options);
+    Signature design = Signature::makeBlank("https://example.com/logo.png");
+    design.id = "T-COMPANY";
+    for (const char* text : {"{{Name}}", "{{Job Title}} · {{Phone}}"}) {
+        design.entries.push_back(SignatureEntry::makeNew());
+        design.entries.back().detailText = text;
+    }
+    DocumentWrite write;
+    write.name = DocumentName::parse("signatureTemplates/T-COMPANY");
+    write.fields = FirestoreValueCodec::toFields(nlohmann::json::parse(SignatureEncoder::toJsonText(design, false)));
+    server.documents.commit({write}, [](auto&, auto&, auto*, auto*) {}, 1);
+    AdminTasks(server).setCompanySignature("T-COMPANY");
+    FirebaseManager::shared().currentUser->details = {{"Pronouns", "she/her"}};
+
+    AccountViewController* account = openAccount();
+    ASSERT_TRUE(account);
+    clickRow(account, 3);
+    auto* details = shownScreen<MyDetailsViewController>(window.get());
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(waitUntil([&] { return details->rows.size() == 4; }))
+        << details->rows.size() << " " << details->lNote->text().toStdString();
+    QStringList names;
+    for (const auto& row : details->rows) {
+        names << QString::fromStdString(row.name);
+        EXPECT_EQ(row.tfValue->accessibleName(), QString::fromStdString(row.name));
+    }
+    EXPECT_EQ(names, (QStringList{"Name", "Job Title", "Phone", "Pronouns"}));
+    EXPECT_EQ(details->rows[3].tfValue->text(), "she/her");
+    EXPECT_TRUE(waitUntil([&] { return details->focusWidget() == details->rows[0].tfValue; }))
+        << (details->focusWidget() ? details->focusWidget()->objectName().toStdString() : "none");
+
+    QTest::keyClicks(details->rows[0].tfValue, "Ann Example");
+    QTest::keyClicks(details->rows[1].tfValue, "Editor");
+    QTest::keyClick(details->rows[1].tfValue, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return shownScreen<AccountViewController>(window.get()) == account; }));
+    const auto stored = backend.store().fieldsOf("users/" + FirebaseManager::shared().currentUser->id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ((*stored)["details"]["mapValue"]["fields"]["Name"]["stringValue"], "Ann Example");
+    EXPECT_EQ((*stored)["details"]["mapValue"]["fields"]["Phone"]["stringValue"], "");
+
+    const auto [mine, error] = await<std::optional<Signature>, std::optional<CloudError>>(
+        [&](auto done) { FirebaseManager::shared().getCompanySignature(done); });
+    ASSERT_TRUE(mine);
+    ASSERT_EQ(mine->entries.size(), 1U) << "no phone: its row goes";
+    EXPECT_EQ(mine->entries[0].detailText, "Ann Example");
 }
 
 // Someone who signed out has an account: "Sign In" is offered, and leads
@@ -212,7 +273,7 @@ TEST_F(AccountTest, SigningOutClosesTheAccountScreensAndTheListOffersSignInBackT
     openListAs("lee@example.com", "Lee");
     AccountViewController* account = openAccount();
     ASSERT_TRUE(account);
-    clickRow(account, 3);
+    clickRow(account, 4);
     EXPECT_TRUE(lists().signatures.empty());
     EXPECT_FALSE(FirebaseManager::shared().currentUser);
     auto* signIn = shownScreen<SignInViewController>(window.get());

@@ -650,7 +650,7 @@ TEST_F(SignatureListTest, AccountsUsedOneAfterAnotherKeepTheirOwnSignaturesAndGe
     auto* menu = shownScreen<AccountViewController>(window.get());
     ASSERT_TRUE(menu);
     QListWidget* rows = menu->tableView;
-    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(3)).center());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(4)).center());  // Sign Out
     auto* signIn = shownScreen<SignInViewController>(window.get(), 10000);
     ASSERT_TRUE(signIn);
     QTest::mouseClick(signIn->bSwitchSignInSignUp, Qt::LeftButton);

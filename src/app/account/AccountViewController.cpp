@@ -2,6 +2,7 @@
 
 #include "app/account/AccountInfoViewController.h"
 #include "app/account/AccountTableViewCell.h"
+#include "app/account/MyDetailsViewController.h"
 #include "app/auth/SignOut.h"
 #include "app/auth/SignUpViewController.h"
 #include "app/kit/BundleVersions.h"
@@ -150,6 +151,7 @@ std::vector<AccountViewController::MenuRow> AccountViewController::menuRows()
         {tr("Account Info"), QStringLiteral("ic_profile_circle"), [this] { openAccountInfo(); }},
         {tr("Support"), QStringLiteral("ic_message"), [this] { writeToSupport(); }},
         {tr("My Uploaded Files"), QStringLiteral("photo.on.rectangle.angled"), [this] { openUploadedFiles(); }},
+        {tr("My Details"), QStringLiteral("person.crop.circle"), [this] { openMyDetails(); }},
         {tr("Sign Out"), QStringLiteral("ic_door"), [this] { signOut(); }},
     };
 }
@@ -208,6 +210,12 @@ void AccountViewController::openAccountInfo()
 {
     if (auto* info = instantiateScreen<AccountInfoViewController>(ScreenGroup::Account, true))
         present(info, true);
+}
+
+void AccountViewController::openMyDetails()
+{
+    if (auto* details = instantiateScreen<MyDetailsViewController>(ScreenGroup::Account, true))
+        present(details, true);
 }
 
 void AccountViewController::writeToSupport()

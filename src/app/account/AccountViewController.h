@@ -14,7 +14,8 @@ class StyledButton;
 
 // The account menu. On a server, without a user record it offers "Sign
 // Up/Sign In"; with one, the account's information, a message to support,
-// the uploaded files and sign-out. On the user's own computer (local mode):
+// the uploaded files, "My Details" (the member's values of the company
+// signature's fields) and sign-out. On the user's own computer (local mode):
 // the profile, support, the uploaded files, rating and the move to a
 // server. Below it: the application's version and the terms of use and
 // privacy policy.
@@ -63,6 +64,7 @@ private:
     void highlightCurrentRow();
     void openSignUp();
     void openAccountInfo();
+    void openMyDetails();
     void writeToSupport();
     void openUploadedFiles();
     void signOut();

@@ -1,6 +1,7 @@
 #include "app/root/AppScreens.h"
 
 #include "app/account/AccountInfoViewController.h"
+#include "app/account/MyDetailsViewController.h"
 #include "app/account/AccountViewController.h"
 #include "app/auth/AppleAuthLoginViewController.h"
 #include "app/auth/SignInViewController.h"
@@ -19,6 +20,7 @@ void AppScreens::registerAll()
     ScreenFactory::registerScreen<AppleAuthLoginViewController>(ScreenGroup::Auth);
     ScreenFactory::registerScreen<AccountViewController>(ScreenGroup::Account);
     ScreenFactory::registerScreen<AccountInfoViewController>(ScreenGroup::Account);
+    ScreenFactory::registerScreen<MyDetailsViewController>(ScreenGroup::Account);
     EditorScreens::registerAll();
 }
 
