@@ -134,7 +134,10 @@ protected:
                                                                   std::vector<ImageUploadDetail> usedSlots,
                                                                   std::vector<std::string>& events)
     {
-        FirebaseManager::shared().currentUser = FirebaseUser{"u", std::move(usedSlots), {}, {}, {}, {}, {}};
+        FirebaseUser user;
+        user.id = "u";
+        user.imageUploadDetails = std::move(usedSlots);
+        FirebaseManager::shared().currentUser = user;
         LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
         std::optional<std::optional<FirebaseImageManager::SlotUpload>> reported;
         manager.uploadImage(image, nullptr, [&](auto upload) { reported = upload; });
@@ -403,7 +406,9 @@ TEST_F(ImageHostingTest, ImageThatCannotBeCompressedIsNeverUploaded)
 
 TEST_F(ImageHostingTest, ScreenLeftWhileTheImageIsCompressedGetsNothingShownOverIt)
 {
-    FirebaseManager::shared().currentUser = FirebaseUser{"u", {}, {}, {}, {}, {}, {}};
+    FirebaseUser user;
+    user.id = "u";
+    FirebaseManager::shared().currentUser = user;
     std::vector<std::string> events;
     LoadingOverlayHost::install(std::make_unique<RecordingOverlay>(events));
     LogCapture log;

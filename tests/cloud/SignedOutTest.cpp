@@ -73,7 +73,9 @@ TEST_F(SignedOutTest, SignOutClearsLocalStateAndRunsObserversInOrderEvenWhenRefu
     EXPECT_EQ(FirebaseAuthManager::shared().currentAccount()->email, "ann@example.com");
 
     auto& manager = FirebaseManager::shared();
-    manager.currentUser = FirebaseUser{"u1", {}, {}, {}, {}, {}, {}};
+    FirebaseUser user;
+    user.id = "u1";
+    manager.currentUser = user;
     auto& lists = SignatureLists::shared();
     lists.signatures = {Signature::makeBlank("a")};
     lists.templates = {Signature::makeBlank("b")};

@@ -128,7 +128,9 @@ TEST_F(StorageTest, UploadedImagesAreListedAndDownloaded)
     MemorySettingsStore settings;
     auto& images = FirebaseImageManager::shared();
     images.setSettingsStore(&settings);
-    FirebaseManager::shared().currentUser = FirebaseUser{uid, {}, {}, {}, {}, {}, {}};
+    FirebaseUser user;
+    user.id = uid;
+    FirebaseManager::shared().currentUser = user;
     for (const auto colour : {Qt::darkGreen, Qt::darkRed}) {
         QImage image(300, 200, QImage::Format_RGB32);
         image.fill(colour);
