@@ -255,7 +255,7 @@ TEST_F(SignatureListTest, RowsAreNamedByTheirFirstEntryAndTheListIsOneTabStopWit
     EXPECT_EQ(preview->childCount(), 0);
     auto* recorded = qobject_cast<RecordingWebPreview*>(cell({0, 1})->wkWebView.data());
     ASSERT_TRUE(recorded);
-    EXPECT_TRUE(waitUntil([&] { return recorded->scripts().contains(SignatureTableViewCell::noScrollBarsScript); }))
+    EXPECT_TRUE(waitUntil([&] { return recorded->scripts().contains(SignatureTableViewCell::measureScript); }))
         << "a tall signature never scrolls inside its row";
 
     EXPECT_TRUE(list->tableView->hasFocus())
@@ -286,6 +286,39 @@ TEST_F(SignatureListTest, RowsAreNamedByTheirFirstEntryAndTheListIsOneTabStopWit
     EXPECT_TRUE(stops.contains("rowAction_Delete")) << stops.join(", ").toStdString();
     EXPECT_TRUE(stops.contains("rowAction_Duplicate")) << stops.join(", ").toStdString();
 
+}
+
+// Each row is as high as its signature (at the preview's zoom, with the
+// row's margins), within the room its buttons need and the maximum; only a
+// signature cut off at the maximum fades out at the row's foot.
+TEST_F(SignatureListTest, RowsTakeTheHeightOfTheirSignatureUpToAMaximumThenFade)
+{
+    backend.signUp("ann@example.com");
+    for (const char* text : {"Tall", "Medium", "Short"})
+        storeSignature(text);
+    openLoadedList(3, 0);
+    const double cssHeights[] = {900, 200, 10};
+    for (int row = 0; row < 3; ++row) {
+        auto* preview = qobject_cast<RecordingWebPreview*>(cell({row, 0})->wkWebView.data());
+        ASSERT_TRUE(preview);
+        preview->setScriptResult({QVariant(cssHeights[row]), std::nullopt});
+        emit preview->loadFinished(true);
+    }
+    SignatureTableViewCell* tall = cell({0, 0});
+    SignatureTableViewCell* medium = cell({1, 0});
+    SignatureTableViewCell* shortest = cell({2, 0});
+    ASSERT_TRUE(waitUntil([&] { return medium->height() == 180 + 16; }, 2000)) << medium->height();
+    EXPECT_EQ(tall->height(), SignatureTableViewCell::maximumHeight);
+    const int buttonsNeed = 2 * 30 + 6 + 16;
+    EXPECT_EQ(shortest->height(), buttonsNeed) << "the row's buttons always fit";
+    EXPECT_EQ(medium->y(), tall->y() + tall->height()) << "rows follow one another without overlapping";
+    EXPECT_EQ(shortest->y(), medium->y() + medium->height());
+    EXPECT_TRUE(tall->findChild<QWidget*>("previewFade")->isVisible());
+    EXPECT_FALSE(medium->findChild<QWidget*>("previewFade")->isVisible());
+    EXPECT_FALSE(shortest->findChild<QWidget*>("previewFade")->isVisible());
+
+    list->tableView->reloadData();
+    EXPECT_EQ(cell({1, 0})->height(), 196) << "a reload keeps the measured heights";
 }
 
 TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)
