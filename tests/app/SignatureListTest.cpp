@@ -3,6 +3,9 @@
 #include "app/auth/SignInViewController.h"
 #include "app/auth/SignOut.h"
 #include "app/auth/SignUpViewController.h"
+#include "app/editor/SignatureEditViewController.h"
+#include "app/editor/SignatureEntryTableViewCell.h"
+#include "app/editor/SignatureFormView.h"
 #include "app/kit/NavigationViewController.h"
 #include "app/kit/ScreenFactory.h"
 #include "app/kit/StyledButton.h"
@@ -255,7 +258,7 @@ TEST_F(SignatureListTest, RowsAreNamedByTheirFirstEntryAndTheListIsOneTabStopWit
     EXPECT_EQ(preview->childCount(), 0);
     auto* recorded = qobject_cast<RecordingWebPreview*>(cell({0, 1})->wkWebView.data());
     ASSERT_TRUE(recorded);
-    EXPECT_TRUE(waitUntil([&] { return recorded->scripts().contains(SignatureTableViewCell::noScrollBarsScript); }))
+    EXPECT_TRUE(waitUntil([&] { return recorded->scripts().contains(SignatureTableViewCell::measureScript); }))
         << "a tall signature never scrolls inside its row";
 
     EXPECT_TRUE(list->tableView->hasFocus())
@@ -286,6 +289,99 @@ TEST_F(SignatureListTest, RowsAreNamedByTheirFirstEntryAndTheListIsOneTabStopWit
     EXPECT_TRUE(stops.contains("rowAction_Delete")) << stops.join(", ").toStdString();
     EXPECT_TRUE(stops.contains("rowAction_Duplicate")) << stops.join(", ").toStdString();
 
+}
+
+// Each row is as high as its signature (at the preview's zoom, with the
+// row's margins), within the room its buttons need and the maximum; only a
+// signature cut off at the maximum fades out at the row's foot.
+TEST_F(SignatureListTest, RowsTakeTheHeightOfTheirSignatureUpToAMaximumThenFade)
+{
+    backend.signUp("ann@example.com");
+    for (const char* text : {"Tall", "Medium", "Short"})
+        storeSignature(text);
+    openLoadedList(3, 0);
+    const double cssHeights[] = {900, 200, 10};
+    for (int row = 0; row < 3; ++row) {
+        auto* preview = qobject_cast<RecordingWebPreview*>(cell({row, 0})->wkWebView.data());
+        ASSERT_TRUE(preview);
+        preview->setScriptResult({QVariant(cssHeights[row]), std::nullopt});
+        emit preview->loadFinished(true);
+    }
+    SignatureTableViewCell* tall = cell({0, 0});
+    SignatureTableViewCell* medium = cell({1, 0});
+    SignatureTableViewCell* shortest = cell({2, 0});
+    ASSERT_TRUE(waitUntil([&] { return medium->height() == 180 + 16; }, 2000)) << medium->height();
+    EXPECT_EQ(tall->height(), SignatureTableViewCell::maximumHeight);
+    const int buttonsNeed = 2 * 30 + 6 + 16;
+    EXPECT_EQ(shortest->height(), buttonsNeed) << "the row's buttons always fit";
+    EXPECT_EQ(medium->y(), tall->y() + tall->height()) << "rows follow one another without overlapping";
+    EXPECT_EQ(shortest->y(), medium->y() + medium->height());
+    EXPECT_TRUE(tall->findChild<QWidget*>("previewFade")->isVisible());
+    EXPECT_FALSE(medium->findChild<QWidget*>("previewFade")->isVisible());
+    EXPECT_FALSE(shortest->findChild<QWidget*>("previewFade")->isVisible());
+
+    list->tableView->reloadData();
+    EXPECT_EQ(cell({1, 0})->height(), 196) << "a reload keeps the measured heights";
+}
+
+// A signature made from a template, edited, left and deleted with the
+// keyboard alone, on the real editor: after every step some control of the
+// window has the keyboard.
+TEST_F(SignatureListTest, ASignatureIsMadeEditedAndDeletedWithKeysAlone)
+{
+    AppScreens::registerAll();
+    backend.signUp("kay@example.com");
+    backend.makeAdministrator("kay@example.com");
+    storeTemplate("From the template");
+    openLoadedList(0, 1);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto focusName = [&] { return focused() ? focused()->objectName().toStdString() : std::string("nothing"); };
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        ASSERT_TRUE(focused()) << "the keyboard was lost before this key";
+        QTest::keyClick(focused(), static_cast<Qt::Key>(key), modifiers);
+        QTest::qWait(20);
+    };
+
+    ASSERT_TRUE(list->tableView->hasFocus()) << focusName();
+    press(Qt::Key_Down);
+    ASSERT_EQ(list->tableView->selectedIndexPath(), (IndexPath{0, 1}));
+    platform.alerts().setNextAnswer("OK");
+    press(Qt::Key_Return);
+    SignatureEditViewController* editor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        editor = qobject_cast<SignatureEditViewController*>(window->navigation()->topViewController());
+        return editor && editor->isVisible();
+    }));
+    EXPECT_EQ(platform.alerts().last()->request.title, "Duplicate");
+    ASSERT_TRUE(waitUntil([&] { return focused() && editor->isAncestorOf(focused()); }, 2000))
+        << "the editor takes the keyboard, not " << focusName();
+
+    QWidget* text = editor->tableView()->entryCell(0)->findChild<QWidget*>("tfText");
+    ASSERT_TRUE(text);
+    for (int tabs = 0; tabs < 80 && focused() != text; ++tabs)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), text) << "Tab never reached the entry's text; stopped at " << focusName();
+    press(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, "Typed by keys");
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return editor->signature->entries[0].detailText == "Typed by keys"; }));
+
+    press(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return window->navigation()->topViewController() == list; }));
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return list->tableView->hasFocus(); }, 2000)) << "back on the list, focus is on " << focusName();
+    EXPECT_EQ(lists().signatures[0].entries[0].detailText, "Typed by keys");
+
+    while (list->tableView->selectedIndexPath() != IndexPath{0, 0} && focused() == list->tableView)
+        press(Qt::Key_Up);
+    ASSERT_EQ(list->tableView->selectedIndexPath(), (IndexPath{0, 0}));
+    platform.alerts().setNextAnswer("Delete");
+    press(Qt::Key_Delete);
+    EXPECT_EQ(platform.alerts().last()->request.title, "Delete Signature?");
+    ASSERT_TRUE(waitUntil([&] { return lists().signatures.empty() && backend.storedSignatures().empty(); }));
+    EXPECT_TRUE(list->tableView->hasFocus()) << "after the deletion, focus is on " << focusName();
 }
 
 TEST_F(SignatureListTest, AFreshAccountOpensOnTheStarterTemplatesWithImagesFromTheBackend)

@@ -533,6 +533,8 @@ void SignatureEditViewController::pickImage(const std::optional<SignatureEntry>&
     };
     picker.viewController = this;
     picker.aspectRatio = QSizeF(10, 10);
+    const std::optional<std::string> current = entry ? entry->iconUrl : signature ? signature->logoUrl : std::nullopt;
+    picker.currentImageUrl = current ? QUrl(QString::fromStdString(*current)) : QUrl();
     Platform::alerts().present(this, picker.alert());
 }
 

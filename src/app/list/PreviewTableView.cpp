@@ -69,22 +69,41 @@ void PreviewTableView::computeLayout()
     sections_.clear();
     int top = 0;
     const int count = dataSource_ ? dataSource_->numberOfSections() : 0;
+    rowHeights_.resize(count);
     for (int section = 0; section < count; ++section) {
         SectionLayout layout{top, dataSource_->numberOfRows(section)};
+        rowHeights_[section].resize(layout.rows, 0);
+        sections_.push_back(layout);
         const bool placeholder = layout.rows == 0 && section < static_cast<int>(placeholders_.size()) &&
                                  placeholders_[section];
-        top = layout.firstRowTop() + (placeholder ? placeholderHeight : layout.rows * rowHeight);
-        sections_.push_back(layout);
+        top = placeholder ? layout.firstRowTop() + placeholderHeight : spanOfRow(IndexPath{layout.rows, section}).top;
     }
     const int contentHeight = sections_.empty() ? 0 : top + bottomMargin;
     verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
 }
 
+int PreviewTableView::heightOfRow(const IndexPath& index) const
+{
+    const int measured = rowHeights_[index.section][index.row];
+    return measured > 0 ? measured : rowHeight;
+}
+
+// `index.row` may be one past the section's last row: its top is where the
+// section ends.
+PreviewTableView::RowSpan PreviewTableView::spanOfRow(const IndexPath& index) const
+{
+    int top = sections_[index.section].firstRowTop();
+    for (int row = 0; row < index.row; ++row)
+        top += heightOfRow(IndexPath{row, index.section});
+    const bool isRow = index.row < sections_[index.section].rows;
+    return RowSpan{top, isRow ? heightOfRow(index) : 0};
+}
+
 QRect PreviewTableView::rectForRow(const IndexPath& index) const
 {
-    const int top = sections_[index.section].firstRowTop() + index.row * rowHeight - verticalScrollBar()->value();
-    return QRect(sideMargin, top, viewport()->width() - 2 * sideMargin, rowHeight);
+    const RowSpan span = spanOfRow(index);
+    return QRect(sideMargin, span.top - verticalScrollBar()->value(), viewport()->width() - 2 * sideMargin, span.height);
 }
 
 std::vector<IndexPath> PreviewTableView::rowsInView() const
@@ -93,14 +112,12 @@ std::vector<IndexPath> PreviewTableView::rowsInView() const
     const int viewTop = verticalScrollBar()->value() - rowHeight;
     const int viewBottom = verticalScrollBar()->value() + viewport()->height() + rowHeight;
     for (int section = 0; section < static_cast<int>(sections_.size()); ++section) {
-        const SectionLayout& layout = sections_[section];
-        const int first = std::max(0, (viewTop - layout.firstRowTop()) / rowHeight);
-        for (int row = first; row < layout.rows; ++row) {
-            const int top = layout.firstRowTop() + row * rowHeight;
-            if (top > viewBottom)
-                break;
-            if (top + rowHeight >= viewTop)
+        int top = sections_[section].firstRowTop();
+        for (int row = 0; row < sections_[section].rows && top <= viewBottom; ++row) {
+            const int height = heightOfRow(IndexPath{row, section});
+            if (top + height >= viewTop)
                 rows.push_back(IndexPath{row, section});
+            top += height;
         }
     }
     return rows;
@@ -121,6 +138,7 @@ void PreviewTableView::layOutCells()
     const std::vector<IndexPath> wanted = rowsInView();
     std::vector<SignatureTableViewCell*> spare;
     std::vector<SignatureTableViewCell*> kept;
+    bool heightsChanged = false;
     for (SignatureTableViewCell* cell : cells_) {
         const bool stillWanted = std::find(wanted.begin(), wanted.end(), cell->indexPath) != wanted.end();
         (stillWanted ? kept : spare).push_back(cell);
@@ -140,6 +158,7 @@ void PreviewTableView::layOutCells()
             cell->setActions(dataSource_->trailingActions(index));
         }
         cell->setSelected(selected_ && *selected_ == index);
+        heightsChanged |= adoptMeasuredHeight(cell);
     }
     for (SignatureTableViewCell* cell : spare) {
         cell->hide();
@@ -159,6 +178,36 @@ void PreviewTableView::layOutCells()
             placeholder->setGeometry(sideMargin, top, viewport()->width() - 2 * sideMargin, placeholderHeight);
         }
     }
+    // A reused cell already knows its signature's height: lay out again
+    // with it. Heights only ever settle on what the cells measured.
+    if (heightsChanged) {
+        computeLayout();
+        layOutCells();
+    }
+}
+
+// Records the height the cell measured for its row; true when it changed.
+bool PreviewTableView::adoptMeasuredHeight(const SignatureTableViewCell* cell)
+{
+    const int measured = cell->preferredHeight();
+    const IndexPath& index = cell->indexPath;
+    if (measured == 0 || index.section < 0 || index.row < 0 || index.section >= static_cast<int>(rowHeights_.size()) ||
+        index.row >= static_cast<int>(rowHeights_[index.section].size()))
+        return false;
+    int& recorded = rowHeights_[index.section][index.row];
+    if (recorded == measured)
+        return false;
+    recorded = measured;
+    return true;
+}
+
+void PreviewTableView::rowHeightMeasured(SignatureTableViewCell* cell)
+{
+    if (!cell->isVisible() || !adoptMeasuredHeight(cell))
+        return;
+    computeLayout();
+    layOutCells();
+    viewport()->update();
 }
 
 SignatureTableViewCell* PreviewTableView::takeCell(std::vector<SignatureTableViewCell*>& spare)
@@ -178,6 +227,7 @@ SignatureTableViewCell* PreviewTableView::takeCell(std::vector<SignatureTableVie
         activateSelected();
     });
     connect(cell, &SignatureTableViewCell::tabbedOutOfButtons, this, &PreviewTableView::focusAroundRowButtons);
+    connect(cell, &SignatureTableViewCell::preferredHeightChanged, this, &PreviewTableView::rowHeightMeasured);
     connect(cell, &SignatureTableViewCell::contextMenuRequested, this,
             [this](SignatureTableViewCell* target, const QPoint& position) { showActionsMenu(target->indexPath, position); });
     return cell;

@@ -16,7 +16,8 @@ namespace inkvane {
 class PreviewTableDataSource;
 class SignatureTableViewCell;
 
-// A sectioned list of fixed-height preview rows. Only the rows in view (and
+// A sectioned list of preview rows, each as high as its signature needs
+// (`rowHeight` until its page has been measured). Only the rows in view (and
 // one more at each end) have a cell: cells are reused as the list scrolls,
 // so a long list holds a handful of web pages, not one per row. A click
 // selects a row; a double click or Enter opens it; Delete and Backspace
@@ -71,9 +72,18 @@ private:
         int rows = 0;
         int firstRowTop() const { return top + headerHeight; }
     };
+    // A row's place in the list's content, scrolling aside.
+    struct RowSpan {
+        int top = 0;
+        int height = 0;
+    };
 
     void computeLayout();
+    int heightOfRow(const IndexPath& index) const;
+    RowSpan spanOfRow(const IndexPath& index) const;
     QRect rectForRow(const IndexPath& index) const;
+    bool adoptMeasuredHeight(const SignatureTableViewCell* cell);
+    void rowHeightMeasured(SignatureTableViewCell* cell);
     void layOutCells();
     SignatureTableViewCell* takeCell(std::vector<SignatureTableViewCell*>& spare);
     std::vector<IndexPath> rowsInView() const;
@@ -85,6 +95,9 @@ private:
 
     PreviewTableDataSource* dataSource_ = nullptr;
     std::vector<SectionLayout> sections_;
+    // Measured heights by section and row; 0 where not measured. Kept by
+    // position across reloads until the row's cell measures again.
+    std::vector<std::vector<int>> rowHeights_;
     std::vector<SignatureTableViewCell*> cells_;
     std::vector<QWidget*> placeholders_;
     std::optional<IndexPath> selected_;

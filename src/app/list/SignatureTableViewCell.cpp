@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -47,17 +48,35 @@ void SignatureTableViewCell::showHtml(const QString& html)
     if (html == html_)
         return;
     html_ = html;
+    contentHeight_ = 0;
+    placeFade();
     wkWebView->loadHtml(html);
 }
 
-// The row shows the top of a tall signature, fading out at its foot, and
-// never a scroll bar of its own: the list scrolls, not the row.
-const QString SignatureTableViewCell::noScrollBarsScript =
-    QStringLiteral("document.documentElement.style.overflow = 'hidden'; true");
+// The row grows with its signature and, past its maximum, shows the top of
+// it fading out at its foot; never a scroll bar of its own: the list
+// scrolls, not the row. The height is in CSS pixels, whatever the zoom,
+// taken from the body's contents: in a page without a doctype the body
+// itself stretches to the window.
+const QString SignatureTableViewCell::measureScript = QStringLiteral(
+    "(function () {"
+    " document.documentElement.style.overflow = 'hidden';"
+    " var body = document.body;"
+    " if (!body) return 0;"
+    " var content = document.createRange();"
+    " content.selectNodeContents(body);"
+    " var style = getComputedStyle(body);"
+    " return Math.ceil(content.getBoundingClientRect().bottom + window.scrollY"
+    "                  + parseFloat(style.paddingBottom) + parseFloat(style.marginBottom));"
+    "})()");
 
 void SignatureTableViewCell::webViewDidFinishLoading()
 {
-    wkWebView->runScript(noScrollBarsScript);
+    QPointer<SignatureTableViewCell> self(this);
+    wkWebView->runScript(measureScript, [self](const ScriptResult& result) {
+        if (self)
+            self->contentMeasured(result);
+    });
     QPointer<WebPreview> preview = wkWebView;
     QTimer::singleShot(zoomDelayMs, this, [preview] {
         if (!preview)
@@ -65,6 +84,29 @@ void SignatureTableViewCell::webViewDidFinishLoading()
         preview->setZoomFactor(previewZoom);
         preview->scrollToTopLeft();
     });
+}
+
+void SignatureTableViewCell::contentMeasured(const ScriptResult& result)
+{
+    bool isNumber = false;
+    const double cssPixels = result.value.typeId() == QMetaType::Bool ? 0 : result.value.toDouble(&isNumber);
+    if (result.error || !isNumber || cssPixels <= 0)
+        return;
+    const int measured = qCeil(cssPixels * previewZoom);
+    if (measured == contentHeight_)
+        return;
+    contentHeight_ = measured;
+    placeFade();
+    emit preferredHeightChanged(this);
+}
+
+int SignatureTableViewCell::preferredHeight() const
+{
+    if (contentHeight_ == 0)
+        return 0;
+    const QMargins margins = layout()->contentsMargins();
+    const int buttonsNeed = actionColumn_->minimumSize().height();
+    return std::min(maximumHeight, std::max(buttonsNeed, contentHeight_) + margins.top() + margins.bottom());
 }
 
 // The buttons stay as they are while they would look the same: only the
@@ -190,8 +232,16 @@ void SignatureTableViewCell::describeAs(const QString& name)
 void SignatureTableViewCell::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeFade();
+}
+
+// The fade marks a signature cut off at the row's foot, and shows while
+// its height is not known yet.
+void SignatureTableViewCell::placeFade()
+{
     const QRect preview = wkWebView->geometry();
     fade_->setGeometry(preview.left(), preview.bottom() - fadeHeight + 1, preview.width(), fadeHeight);
+    fade_->setVisible(contentHeight_ == 0 || contentHeight_ > preview.height());
     fade_->raise();
 }
 

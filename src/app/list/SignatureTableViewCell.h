@@ -14,10 +14,13 @@ class QVBoxLayout;
 namespace inkvane {
 
 class WebPreview;
+struct ScriptResult;
 
 // A row of the signature list: the rendered signature, shown at zoom 0.9
 // from its top-left corner and not interactive, beside the row's action
-// buttons.
+// buttons. Once its page has loaded, the row knows the height that shows
+// the whole signature, up to `maximumHeight`; a taller one fades out at
+// the foot.
 class SignatureTableViewCell : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +28,9 @@ public:
     static constexpr double previewZoom = 0.9;
     static constexpr int zoomDelayMs = 500;
     static constexpr int fadeHeight = 22;
-    static const QString noScrollBarsScript;
+    static constexpr int maximumHeight = 360;
+    // Hides the page's scroll bars and gives the height of its content.
+    static const QString measureScript;
 
     explicit SignatureTableViewCell(QWidget* parent = nullptr);
 
@@ -42,6 +47,9 @@ public:
     // Gives the keyboard to the row's first button; false without one.
     bool focusFirstButton();
     bool isSelected() const { return selected_; }
+    // The height that shows the signature, within the room the buttons
+    // need and `maximumHeight`; 0 until its page has been measured.
+    int preferredHeight() const;
 
     IndexPath indexPath;
     quint64 configuredGeneration = 0;
@@ -52,6 +60,7 @@ signals:
     void contextMenuRequested(SignatureTableViewCell* cell, const QPoint& globalPosition);
     // Tab past the last button, or Shift+Tab before the first.
     void tabbedOutOfButtons(bool forward);
+    void preferredHeightChanged(SignatureTableViewCell* cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +72,8 @@ protected:
 
 private:
     void webViewDidFinishLoading();
+    void contentMeasured(const ScriptResult& result);
+    void placeFade();
     static bool looksAlike(const RowAction& one, const RowAction& other);
     void rebuildButtons();
     QPushButton* makeButton(std::size_t index);
@@ -75,6 +86,8 @@ private:
     QString html_;
     QVBoxLayout* actionColumn_;
     QWidget* fade_ = nullptr;
+    // The signature's height on screen, at the preview's zoom; 0 unknown.
+    int contentHeight_ = 0;
     bool selected_ = false;
 };
 

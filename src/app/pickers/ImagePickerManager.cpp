@@ -43,6 +43,7 @@ void ImagePickerManager::openPreviousUploads()
         return;
     library->delegate = dynamic_cast<IconHelperViewControllerDelegate*>(viewController.data());
     library->imageOptions = IconHelperViewController::ImageOptions::All;
+    library->currentImageUrl = currentImageUrl;
     library->modalPresentationStyle = ViewController::ModalPresentationStyle::OverCurrentContext;
     if (!viewController) {
         library->deleteLater();

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSizeF>
+#include <QUrl>
 
 #include <functional>
 
@@ -18,8 +19,8 @@ class ViewController;
 // file (the desktop's photo library), or from the images already uploaded
 // (the icon library). Camera and file images go through the crop screen,
 // framed at `aspectRatio`, and what the user chooses there is handed to
-// `pickImageCallback`. One shared instance; a caller sets all three
-// fields, then presents `alert()`.
+// `pickImageCallback`. One shared instance; a caller sets its fields,
+// then presents `alert()`.
 class ImagePickerManager : public QObject, public CropViewControllerDelegate {
     Q_OBJECT
 public:
@@ -30,6 +31,8 @@ public:
     QPointer<ViewController> viewController;
     PickImageCallback pickImageCallback;
     QSizeF aspectRatio{1, 1};
+    // The image in place now, marked in the library (empty: none).
+    QUrl currentImageUrl;
 
     // "Choose Image": My Previous Uploads, Camera, Gallery, Cancel.
     AlertRequest alert();

@@ -208,6 +208,18 @@ TEST_F(IconLibraryTest, AnImageChosenFromPreviousUploadsGoesToWhatThePickWasStar
     settle();
     EXPECT_EQ(editor->signature->logoUrl, address) << "a pick started for the logo sets the logo";
     EXPECT_FALSE(editor->signature->entries[1].iconUrl);
+
+    // The library marks what is in place for the logo as it does for an entry.
+    for (QWidget* uploadButton : {find<QPushButton>("bAddLogo"), find<QPushButton>("bAddImageTapped", entryRow(0))}) {
+        library = pickFromPreviousUploads(uploadButton);
+        ASSERT_NE(library, nullptr);
+        EXPECT_TRUE(cell(library, 0, 0)->isCurrent()) << uploadButton->objectName().toStdString();
+        QTest::keyClick(library, Qt::Key_Escape);
+        settle();
+    }
+    library = pickFromPreviousUploads(find<QPushButton>("bAddImageTapped", entryRow(1)));
+    ASSERT_NE(library, nullptr);
+    EXPECT_FALSE(cell(library, 0, 0)->isCurrent()) << "an entry without an image marks nothing";
 }
 
 TEST_F(IconLibraryTest, SearchFiltersTheDefaultIconsByFileNameWhateverTheCase)
