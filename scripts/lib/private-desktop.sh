@@ -27,8 +27,9 @@ stop_server() {
 }
 
 # enter_private_home DIR: HOME and the XDG folders under DIR, the server of
-# start_server as the backend, and an unlocked desktop keyring in the D-Bus
-# session this runs in (dbus-run-session), where sign-ins are kept.
+# start_server as the backend (without one, the local profile), and an
+# unlocked desktop keyring in the D-Bus session this runs in
+# (dbus-run-session), where sign-ins are kept.
 enter_private_home() {
     enter_private_home_without_keyring "$1"
     eval "$(printf 'keyring' | gnome-keyring-daemon --unlock --components=secrets)"
@@ -41,8 +42,10 @@ enter_private_home_without_keyring() {
     export XDG_STATE_HOME="$1/state" XDG_RUNTIME_DIR="$1/run"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:$server_port" FIRESTORE_EMULATOR_HOST="127.0.0.1:$server_port"
-    export FIREBASE_STORAGE_EMULATOR_HOST="127.0.0.1:$server_port"
+    if [[ -n "${server_port:-}" ]]; then
+        export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:$server_port" FIRESTORE_EMULATOR_HOST="127.0.0.1:$server_port"
+        export FIREBASE_STORAGE_EMULATOR_HOST="127.0.0.1:$server_port"
+    fi
     export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu}"
     if [[ $(id -u) -eq 0 ]]; then
         export QTWEBENGINE_DISABLE_SANDBOX=1

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The packaged application, run from the extracted root on a display of its
-# own as a user starts it from the file manager: signed in through the
-# desktop keyring (an account made with the packaged inkvane-cli on the
-# packaged inkvane-server), it imports the signature file named on its
+# own as a user starts it from the file manager, on its own computer (its
+# local profile, no server): it imports the signature file named on its
 # command line, takes the file of a second start into the running window,
-# and writes only to the XDG folders.
+# and writes only to the XDG folders. (Signing in to a server is the
+# application's own business: it never takes inkvane-cli's sign-in.)
 # Usage (under xvfb-run and dbus-run-session): check-package-application.sh PACKAGE_DIR SOURCE_DIR
 set -euo pipefail
 root="$1/root"
@@ -28,10 +28,7 @@ fail() {
     failures=1
 }
 
-start_server "$root/usr/bin/inkvane-server" "$work/server" "$work/server.log"
 enter_private_home "$work/home"
-printf 'a-good-password\n' >"$work/password"
-"$root/usr/bin/inkvane-cli" signup --email desktop@example.com --password-file "$work/password" >/dev/null
 
 # Two signature files as a user keeps them, each with an id of its own.
 signature_file() {
