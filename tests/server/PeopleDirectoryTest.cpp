@@ -4,12 +4,11 @@
 #include "model/PeopleCsv.h"
 #include "server/AdminTasks.h"
 #include "server/ServerContext.h"
+#include "tests/server/ServerCommand.h"
 #include "tests/server/TestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 namespace inkvane::testing {
 namespace {
@@ -86,23 +85,6 @@ TEST(PeopleDirectoryTest, ExportListsEveryAccountAndWaitingAddressInTheFormImpor
     EXPECT_EQ(PeopleCsv::parse(text, "export").people.size(), 3U);
 }
 
-struct CommandResult {
-    int status;
-    std::string output;
-};
-
-CommandResult runServerCommand(const std::string& arguments)
-{
-    FILE* pipe = ::popen((std::string(INKVANE_SERVER_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        output += buffer;
-    }
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), output};
-}
-
 TEST(PeopleDirectoryTest, TheImportCommandStoresAllOrNothingAndSaysWhy)
 {
     TestServer server;
@@ -126,20 +108,20 @@ TEST(PeopleDirectoryTest, TheImportCommandStoresAllOrNothingAndSaysWhy)
         {"E-mail,Name\nnot-an-address,Ada\n", "line 2: \"not-an-address\" is not an e-mail address"},
     };
     for (const Case& test : refused) {
-        const CommandResult result = runServerCommand("people import " + write(test.csv) + data);
+        const ServerCommand result = ServerCommand::run("people import " + write(test.csv) + data);
         EXPECT_EQ(result.status, 1) << test.message;
         EXPECT_THAT(result.output, HasSubstr(test.message));
     }
     EXPECT_EQ(detailsIn(server, ada), json::object()) << "nothing half-imported";
-    EXPECT_EQ(runServerCommand("people export" + data).output, "\"E-mail\"\r\n\"ada@example.com\"\r\n");
+    EXPECT_EQ(ServerCommand::run("people export" + data).output, "\"E-mail\"\r\n\"ada@example.com\"\r\n");
 
-    const CommandResult imported =
-        runServerCommand("people import " + write("E-mail,Name\nada@example.com,Ada\nbo@example.com,Bo\n") + data);
+    const ServerCommand imported =
+        ServerCommand::run("people import " + write("E-mail,Name\nada@example.com,Ada\nbo@example.com,Bo\n") + data);
     EXPECT_EQ(imported.status, 0) << imported.output;
     EXPECT_EQ(imported.output, "bo@example.com has no account yet: the details wait for its sign-up\n"
                                "Imported the details of 2 people: 1 account updated, 1 waiting for their sign-up.\n");
     EXPECT_EQ(detailsIn(server, ada), (json{{"E-mail", "ada@example.com"}, {"Name", "Ada"}}));
-    EXPECT_EQ(runServerCommand("people" + data).status, 2);
+    EXPECT_EQ(ServerCommand::run("people" + data).status, 2);
 }
 
 TEST(PeopleDirectoryTest, OnlyAnExistingTemplateBecomesTheCompanySignature)
@@ -165,9 +147,9 @@ TEST(PeopleDirectoryTest, OnlyAnExistingTemplateBecomesTheCompanySignature)
     const auto mark = server.send("GET", TestServer::documentsPath("company/signature"), {}, ada.idToken);
     EXPECT_EQ(mark.json["fields"]["templateId"]["stringValue"], "T1");
 
-    const CommandResult shown = runServerCommand("company show --data " + server.dataDirectory().string());
+    const ServerCommand shown = ServerCommand::run("company show --data " + server.dataDirectory().string());
     EXPECT_EQ(shown.output, "T1\n");
-    EXPECT_EQ(runServerCommand("company set nope --data " + server.dataDirectory().string()).output,
+    EXPECT_EQ(ServerCommand::run("company set nope --data " + server.dataDirectory().string()).output,
               "inkvane-server: there is no template with the id nope\n");
     tasks.clearCompanySignature();
     EXPECT_EQ(server.send("GET", TestServer::documentsPath("company/signature"), {}, ada.idToken).status, 404);

@@ -6,12 +6,12 @@
 #include "server/AdminTasks.h"
 #include "server/ServerContext.h"
 #include "server/StarterContentSeeder.h"
+#include "tests/server/ServerCommand.h"
 #include "tests/server/TestServer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <set>
 
 namespace inkvane::testing {
@@ -281,35 +281,18 @@ TEST(StarterContentLoadTest, AFaultNamesTheFileAndWhatIsWrong)
     }
 }
 
-struct CommandResult {
-    int status;
-    std::string output;
-};
-
-CommandResult runServerCommand(const std::string& arguments)
-{
-    FILE* pipe = ::popen((std::string(INKVANE_SERVER_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        output += buffer;
-    }
-    const int status = ::pclose(pipe);
-    return {WEXITSTATUS(status), output};
-}
-
 TEST(ServerSeedCommandTest, SeedsTheShippedContentOnceAndNeedsThePublicAddress)
 {
     TemporaryDirectory data;
     const std::string dataOption = "--data " + data.path().string();
-    const auto withoutAddress = runServerCommand("seed --port 0 " + dataOption);
+    const auto withoutAddress = ServerCommand::run("seed --port 0 " + dataOption);
     EXPECT_EQ(withoutAddress.status, 1);
     EXPECT_THAT(withoutAddress.output, HasSubstr("--public-url"));
 
-    const auto first = runServerCommand("seed --public-url https://signatures.example.com " + dataOption);
+    const auto first = ServerCommand::run("seed --public-url https://signatures.example.com " + dataOption);
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_THAT(first.output, HasSubstr("templates for https://signatures.example.com"));
-    const auto second = runServerCommand("seed --public-url https://signatures.example.com " + dataOption);
+    const auto second = ServerCommand::run("seed --public-url https://signatures.example.com " + dataOption);
     EXPECT_EQ(second.status, 0);
     EXPECT_THAT(second.output, HasSubstr("already seeded"));
 }
