@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes the screenshots that the AppStream metadata shows (dist/screenshots)
-# from the built application on a display of its own: an account on a fresh
-# inkvane-server holding three example signatures, the signature list, then
-# the editor on the first signature.
+# from the built application on a display of its own: a fresh local profile
+# holding three example signatures and the starter templates, the signature
+# list, then the editor on the first signature.
 # Usage: scripts/take-screenshots.sh   (after scripts/build.sh)
 # With INKVANE_SCREEN=WIDTHxHEIGHT the display has that size and the window
 # fills it; with INKVANE_SHOTS=DIR the pictures go there, and the account
@@ -30,11 +30,9 @@ cleanup() {
 trap cleanup EXIT
 source "$root/scripts/lib/private-desktop.sh"
 
-start_server "$bin/inkvane-server" "$work/server" "$work/server.log"
-"$bin/inkvane-server" seed --data "$work/server" --port "$server_port" >/dev/null
+# No server: the local profile, which inkvane-cli and the application share
+# (the application never takes inkvane-cli's sign-in to a server).
 enter_private_home "$work/home"
-printf 'a-good-password\n' >"$work/password"
-"$bin/inkvane-cli" signup --email screenshots@example.com --password-file "$work/password" >/dev/null
 
 # Logos are uploaded as JPEG, so they are drawn on white.
 # monogram_logo INITIALS COLOUR FILE: a round logo with white initials.
